@@ -7,12 +7,16 @@
 // stands where the confirmation would). Even: the texts of a hand-over, split at each 0x1F byte (up to seven:
 // the display, the login's user, password, application and role, the login range's display and its argument),
 // which this target frames as a start does, so that a fair share of the inputs reaches the reader that takes a
-// hand-over, whatever the framing the mutations keep.
+// hand-over, whatever the framing the mutations keep. The same bytes (after the first) then go over a
+// connection to this process's ask socket, at which a window that holds a name is asked: it is asked by that
+// connection only when its first byte is the ask byte ('A'), and by nothing else.
 #include "FuzzSupport.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/core/Handles.h"
+#include "platform/core/PlatformConfig.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/LiveSocket.h"
 #include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionFiles.h"
 #include "protocol/BaseSystemIds.h"
@@ -21,10 +25,13 @@
 #include <QElapsedTimer>
 #include <QtEndian>
 
+#include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -36,6 +43,9 @@ namespace {
 using platform::com::TryInvokeByName;
 
 COleDispatchDriver* receiver = nullptr;
+// This process's ask socket, and the asks that reached it.
+QByteArray askName;
+std::atomic<int> asks{0};
 QByteArray socketPath;
 
 // The texts of a hand-over: the display, the login and the display of the login range with its argument.
@@ -115,6 +125,29 @@ QByteArray Framed(const QByteArray& input) {
 
 }  // namespace
 
+// Sends `bytes` over a connection to this process's ask socket, then asks once there itself: the asks counted
+// show whether the input's connection asked (connections are taken in the order they came).
+void SendToAskSocket(const QByteArray& bytes) {
+  const int before = asks.load();
+  const bool asking = bytes.startsWith('A');
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path + 1, askName.constData(), static_cast<std::size_t>(askName.size()));
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + askName.size());
+  if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0)
+    SetUpFailed("cannot connect to the ask socket");
+  if (!bytes.isEmpty()) ::send(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), MSG_NOSIGNAL);
+  ::close(fd);
+  if (platform::ipc::LiveSocket::KnockAt(askName, true) != platform::ipc::LiveSocket::Knock::Listening)
+    SetUpFailed("the ask socket does not listen");
+  const int expected = before + 1 + (asking ? 1 : 0);
+  QElapsedTimer timer;
+  timer.start();
+  while (asks.load() < expected && timer.elapsed() < 5000) ::usleep(200);
+  if (asks.load() != expected) __builtin_trap();
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::SetUpProcess(argc, argv);
   RegisterBaseSystemFactories();
@@ -133,6 +166,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   }
   // The socket path fits: the runtime folder was chosen so (FuzzSupport.h).
   socketPath = QFile::encodeName(platform::ipc::SessionFiles::ClaimSocket("handover-receiver"));
+  // This process answers asks as a window that holds a name does; an ask is counted here.
+  platform::ipc::LiveSocket::SetAskHandler([] { asks.fetch_add(1); });
+  platform::ipc::ProcessNumber::SetAnswering(true);
+  std::vector<QByteArray> names;
+  const QByteArray prefix = platform::ipc::LiveSocket::Name(
+      platform::RuntimeFolder(), QString("ask/%1/").arg(platform::ipc::ProcessNumber::Own()));
+  if (!platform::ipc::LiveSocket::ListeningNames(prefix, &names) || names.size() != 1)
+    SetUpFailed("no ask socket of this process");
+  askName = names.front();
   if (socketPath.isEmpty() || socketPath.size() >= static_cast<qsizetype>(sizeof(sockaddr_un::sun_path)))
     SetUpFailed("no socket path for the receiver role");
   return 0;
@@ -156,5 +198,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TryInvokeByName(receiver->m_lpDispatch, u"GetHandOverText", DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_PBSTR, &text);
   if (text != nullptr && SysStringLen(text) > 0) taken();
   SysFreeString(text);
+  SendToAskSocket(rest.left(64));
   return 0;
 }

@@ -3,7 +3,10 @@
 // and looked up). What a process writes there reads back: a window name registered, a hand-over nobody took
 // withdrawn, a notice and published window titles.
 // Input: the records file, the window file's lines after its first two (which name this process), then texts
-// (UTF-8), separated by 0xFF bytes (which neither file nor UTF-8 holds). A window line whose handle names no
+// (UTF-8), separated by 0xFF bytes (which neither file nor UTF-8 holds). A records piece that begins with 0xFE
+// puts something else at the records' name, chosen by its next byte: a FIFO, a link to /dev/zero, a link to a
+// file elsewhere that holds the rest of the piece, or a folder. None is waited on or followed: the handler reads
+// no records from it, and a change puts records of its own there, never into the file a link names. A window line whose handle names no
 // process (a number below 1024, a window's slot alone) is given this process's handle of that slot: the
 // reader lists only windows of the file's own process, whose number the input cannot know.
 #include "FuzzSupport.h"
@@ -22,7 +25,12 @@
 #include "substitutes/basesystem/InstanceRecords.h"
 #include "substitutes/basesystem/VariantArrays.h"
 
+#include <QFile>
+
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +44,8 @@ COleDispatchDriver* handler = nullptr;
 // Inputs whose records the handler read as records (not empty), and whose window lines listed a window.
 fuzz::Reach reachedRecords("records");
 fuzz::Reach reachedWindows("windows");
+// Inputs that put something other than a regular file at the records' name.
+fuzz::Reach reachedOtherThanRecords("other than records");
 
 // Text answers, freed when done.
 struct Answers {
@@ -177,6 +187,36 @@ void PublishTitles(const QStringList& titles) {
   }
 }
 
+// Something other than this user's regular file at the records' name (the first byte chooses): read as no
+// records, and replaced by the first change, which leaves what a link names as it was.
+void PutOtherThanRecords(char form, const QByteArray& elsewhereText, const QString& name, const QStringList& texts) {
+  const QByteArray path = QFile::encodeName(CInstanceRecords::FilePath());
+  const QByteArray elsewhere = path + ".elsewhere";
+  ::unlink(path.constData());
+  ::rmdir(path.constData());
+  if (!platform::fs::WriteFileAtomic(QFile::decodeName(elsewhere), elsewhereText, platform::fs::Durability::Session))
+    return;
+  bool made = false;
+  switch (static_cast<unsigned char>(form) % 4) {
+    case 0: made = ::mkfifo(path.constData(), 0600) == 0; break;
+    case 1: made = ::symlink("/dev/zero", path.constData()) == 0; break;
+    case 2: made = ::symlink(elsewhere.constData(), path.constData()) == 0; break;
+    default: made = ::mkdir(path.constData(), 0700) == 0; break;
+  }
+  if (!made) return;
+  reachedOtherThanRecords();
+  bool damaged = false;
+  if (!CInstanceRecords::Read(&damaged).isEmpty() || !damaged) __builtin_trap();
+  ReadRecords(name);
+  ChangeRecords(name, texts);
+  struct stat st;
+  const bool folder = static_cast<unsigned char>(form) % 4 == 3;
+  if (!folder && (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))) __builtin_trap();
+  QFile kept(QFile::decodeName(elsewhere));
+  if (!kept.open(QIODevice::ReadOnly) || kept.readAll() != elsewhereText) __builtin_trap();
+  ::rmdir(path.constData());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -197,7 +237,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 2; i < pieces.size(); ++i) texts << QString::fromUtf8(pieces[i]);
   const QString name = texts.value(0);
 
-  if (platform::fs::WriteFileAtomic(CInstanceRecords::FilePath(), pieces.value(0), platform::fs::Durability::Session)) {
+  const QByteArray& records = pieces.value(0);
+  if (records.startsWith('\xfe') && records.size() > 1) {
+    PutOtherThanRecords(records.at(1), records.mid(2), name, texts);
+  } else if (platform::fs::WriteFileAtomic(CInstanceRecords::FilePath(), records, platform::fs::Durability::Session)) {
     ReadRecords(name);
     ChangeRecords(name, texts);
   }

@@ -114,7 +114,8 @@ void RemoveDeadWritersTemporaries(const QString& nativeFolder) {
 
 bool WriteFileAtomic(const QString& nativePath, const QByteArray& data, Durability durability) {
   if (nativePath.isEmpty()) return false;
-  const QByteArray target = ResolveTarget(QFile::encodeName(nativePath));
+  const bool session = durability == Durability::Session;
+  const QByteArray target = session ? QFile::encodeName(nativePath) : ResolveTarget(QFile::encodeName(nativePath));
   QByteArray folder, name;
   SplitPath(target, &folder, &name);
   if (name.isEmpty()) return false;
@@ -123,7 +124,7 @@ bool WriteFileAtomic(const QString& nativePath, const QByteArray& data, Durabili
   const int fd = CreateTemporaryBeside(target, &temp);
   if (fd < 0) return false;
   // fchmod is not narrowed by the umask, so the replaced file's mode survives exactly.
-  bool ok = ::fchmod(fd, ModeFor(target)) == 0 && WriteAll(fd, data);
+  bool ok = ::fchmod(fd, session ? kNewFileMode : ModeFor(target)) == 0 && WriteAll(fd, data);
   if (ok && durability == Durability::Durable) ::fdatasync(fd);
   // The close reports what the file system could not write; a second descriptor of the same description
   // keeps the temporary held until it has its final name.

@@ -20,7 +20,8 @@ namespace fs {
 
 // How long the content must last: a durable write reaches the disk before it replaces the file; a
 // session file (the runtime folder's, which does not outlive the session) is replaced at once, without
-// waiting for the disk, and still never seen torn.
+// waiting for the disk, and still never seen torn. A session file is the user's own: whatever stands at its
+// name (a link, a FIFO, another user's file) is replaced by a regular file of mode 0600, never followed.
 enum class Durability { Durable, Session };
 
 // Writes `data` to the native path atomically; false (and the original untouched) on any failure.

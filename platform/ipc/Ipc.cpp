@@ -84,6 +84,14 @@ bool PostToProcess(std::uint32_t pid, HWND target, UINT msg, WPARAM wParam, LPAR
   return MessageSender::Send(pid, MakeMessage(target, msg, wParam, lParam)) == MessageSender::Result::Queued;
 }
 
+bool PostToSelf(UINT msg, WPARAM wParam, LPARAM lParam) {
+  DeliveryState& state = State();
+  QMutexLocker locker(&state.lock);
+  if (!state.handler || state.endpoint == nullptr) return false;
+  const WireMessage message = MakeMessage(HWND_BROADCAST, msg, wParam, lParam);
+  return QMetaObject::invokeMethod(state.endpoint->Context(), [message] { Deliver(message); }, Qt::QueuedConnection);
+}
+
 void BroadcastToOthers(UINT msg, WPARAM wParam, LPARAM lParam) {
   const WireMessage message = MakeMessage(HWND_BROADCAST, msg, wParam, lParam);
   const std::uint32_t self = ProcessNumber::Own();

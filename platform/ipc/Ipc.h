@@ -38,6 +38,10 @@ using DeliveryHandler = std::function<void(HWND target, UINT msg, WPARAM wParam,
 // (which must run a Qt event loop). `target` is HWND_BROADCAST for broadcasts. An empty handler stops delivery.
 void SetDeliveryHandler(DeliveryHandler handler);
 
+// Queues one broadcast message for this process's own delivery handler (on its thread), without the endpoint
+// file: false where no handler receives messages.
+bool PostToSelf(UINT msg, WPARAM wParam, LPARAM lParam);
+
 struct ForeignWindow {
   HWND hwnd;
   std::uint32_t pid;  // the process's number in the session

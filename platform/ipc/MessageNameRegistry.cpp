@@ -1,6 +1,8 @@
 #include "platform/ipc/MessageNameRegistry.h"
 
+#include "platform/fs/AtomicFile.h"
 #include "platform/fs/FileLockWait.h"
+#include "platform/fs/SessionFile.h"
 #include "platform/ipc/SessionFiles.h"
 #include "platform/trace/Trace.h"
 
@@ -15,12 +17,15 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::ipc {
 namespace {
 
 constexpr auto kLockWait = std::chrono::seconds(5);  // holders keep the lock only for one read and one append
+// The largest table that is read: every id given, each with a long name.
+constexpr qint64 kMaxTableBytes = 4LL << 20;
 
 QMutex g_cacheLock;
 QHash<QString, UINT>& Cache() {
@@ -49,9 +54,13 @@ QList<TableEntry> ReadTable(const QByteArray& content) {
 bool AppendEntry(const QString& file, bool needsLineBreak, UINT id, const QString& name) {
   QByteArray line = needsLineBreak ? QByteArray("\n") : QByteArray();
   line += QByteArray::number(id) + '\t' + MessageNameRegistry::EscapeName(name).toUtf8() + '\n';
-  const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  // Only into the table as it was read: this user's regular file, never through a link or into a FIFO.
+  const int fd = ::open(QFile::encodeName(file).constData(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  const bool ok = ::write(fd, line.constData(), line.size()) == line.size();
+  struct stat st;
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                  ::write(fd, line.constData(), line.size()) == line.size();
   ::close(fd);
   return ok;
 }
@@ -74,15 +83,26 @@ UINT ReadNames(const QByteArray& content, const SeenName& seen) {
   return last;
 }
 
-QByteArray ReadTableFile() {
-  QFile in(SessionFiles::RegisteredNamesFile());
-  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+// The table's text. Anything else at its name (a link, a FIFO, a device, another user's file, a file beyond
+// the bound) is damage from outside: under the table's lock it is started anew, as when it was removed; read
+// without the lock it counts as empty.
+QByteArray ReadTableFile(bool locked) {
+  const QString file = SessionFiles::RegisteredNamesFile();
+  QByteArray content;
+  const fs::SessionFileRead read = fs::ReadSessionFile(QFile::encodeName(file), kMaxTableBytes, &content);
+  if (read == fs::SessionFileRead::Read || read == fs::SessionFileRead::Missing) return content;
+  if (!locked) return QByteArray();
+  TRACE(u"RegisterWindowMessage: the name table %s; it is started anew\n",
+        fs::DescribeSessionFileRead(read, kMaxTableBytes));
+  if (!fs::WriteFileAtomic(file, QByteArray(), fs::Durability::Session))
+    TRACE(u"RegisterWindowMessage: the name table could not be started anew\n");
+  return QByteArray();
 }
 
 // The table as it stands, read without its lock: only whole lines count, since a line that is being appended
 // may be read in part.
 void ReadWithoutLock(const SeenName& seen) {
-  const QByteArray content = ReadTableFile();
+  const QByteArray content = ReadTableFile(false);
   ReadNames(content.left(content.lastIndexOf('\n') + 1), seen);
 }
 
@@ -98,7 +118,7 @@ bool AppendNames(const QStringList& names, const SeenName& seen, QString* proble
                    .arg(SessionFiles::RegisteredNamesLock());
     return false;
   }
-  const QByteArray content = ReadTableFile();
+  const QByteArray content = ReadTableFile(true);
   QSet<QString> known;
   UINT last = ReadNames(content, [&](const QString& folded, UINT id) {
     known.insert(folded);

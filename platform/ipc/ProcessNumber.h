@@ -9,6 +9,11 @@
 // removes the file; the lock of a process that ended otherwise is free, and the file goes with the process's
 // other leftovers (SessionFiles::RemoveRecordsOfEndedProcesses).
 //
+// A live process shows its life by a socket that only it holds (platform::ipc::LiveSocket), named by the
+// session, its number and its mark, and, while it answers asks, is asked at a second such socket: so nothing
+// done to the numbers folder (a removal, a lock on any byte) makes it count as ended or as one that answers
+// no asks. A holder whose number file went makes it again (Restore).
+//
 // The holder also tells its mark by its lock, which no write to the file changes: it leaves one byte of the
 // file that its mark names out of its lock. So a live holder is known as the process of its mark whatever its
 // file says (a file written over from outside), and the file's mark is read only for a holder that gives no
@@ -46,18 +51,29 @@ class ProcessNumber {
   // Whether a process holds `number` in the runtime folder, and its mark (Missing: nobody ever claimed it
   // there, or it ended cleanly; a program that claims no numbers leaves no file either).
   static LifeLock::State StateOf(std::uint32_t number, QString* mark = nullptr);
-  // True while the process of `mark` holds `number` (an empty mark: while anyone holds it; a held number whose
-  // file tells no mark: its holder may be that process).
+  // True while the process of `mark` holds `number`: while its life socket listens, whatever its number file
+  // says. A process of an earlier version, which shows no socket, is told by its file (an empty mark: while
+  // anyone holds it; a held number whose file tells no mark: its holder may be that process).
   static bool Lives(std::uint32_t number, const QString& mark);
+  // Whether a live process of this session shows that it holds `number` by its life socket, whatever its mark.
+  static bool ShowsLife(std::uint32_t number);
   // Whether `text` has the form of a mark.
   static bool IsMark(const QString& text);
 
-  // Whether this process answers the session's asks (while it holds a window name): told by its lock.
+  // Whether this process answers the session's asks (while it holds a window name): told by its ask socket
+  // (and, for an earlier version's starts, by its lock). An ask that reaches the socket runs the handler of
+  // LiveSocket::SetAskHandler.
   static void SetAnswering(bool answering);
   // The other processes of the session that answer asks now.
   static std::vector<std::uint32_t> Answering();
   // Whether the process of `number` answers asks now.
   static bool Answers(std::uint32_t number);
+  // Asks the process of `number` at its ask socket; false where it has none (an earlier version's process,
+  // asked by a message).
+  static bool Ask(std::uint32_t number);
+  // Makes this process's number file again where it went (removed or replaced from outside): called at the
+  // steps of the records, which name the process by it.
+  static void Restore();
 };
 
 }  // namespace platform::ipc

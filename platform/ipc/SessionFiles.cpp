@@ -123,9 +123,11 @@ bool SessionFiles::RemoveIfEnded(std::uint32_t number) {
     case LifeLock::State::Held:
       return false;
     case LifeLock::State::Missing:
-      // Nobody claims the number: a program that claims none, whose process is gone, left the files. They go
-      // under the number's lock all the same, which a process claiming the number this moment takes first.
-      if (IdExists(number)) return false;
+      // Nobody claims the number: a program that claims none, whose process is gone, left the files (or the
+      // number's file was removed from outside while its process lives, which shows it by its life socket).
+      // They go under the number's lock all the same, which a process claiming the number this moment takes
+      // first.
+      if (IdExists(number) || ProcessNumber::ShowsLife(number)) return false;
       break;
     case LifeLock::State::Free:
       break;

@@ -8,6 +8,7 @@
 #include "platform/ipc/SessionFiles.h"
 
 #include "platform/fs/FileStamp.h"
+#include "platform/fs/SessionFile.h"
 
 #include <QFile>
 
@@ -169,6 +170,19 @@ std::vector<QString> ListFolder(const QString& folder) {
   return names;
 }
 
+// A process's window list, read as a session file (fs::ReadSessionFile): anything else at its name, or a list
+// beyond the bound, is no list.
+constexpr qint64 kMaxWindowsFileBytes = 4LL << 20;
+bool ReadWindowsFile(const QByteArray& path, QByteArray* bytes, fs::FileStamp* stamp) {
+  fs::SessionFileRead outcome;
+  const int fd = fs::OpenSessionFile(path, &outcome);
+  if (fd < 0) return false;
+  *stamp = fs::FileStamp::OfDescriptor(fd);
+  const bool read = stamp->exists && fs::ReadSessionFile(fd, kMaxWindowsFileBytes, bytes) == fs::SessionFileRead::Read;
+  ::close(fd);
+  return read;
+}
+
 // The file `name` of `pid` as it is now (read again only when it was replaced); null when it is gone.
 // Whether its process runs is not checked here. Called with the cache locked.
 ReadFile* FileOf(DirectoryCache& cache, const QString& name, std::uint32_t pid) {
@@ -183,7 +197,7 @@ ReadFile* FileOf(DirectoryCache& cache, const QString& name, std::uint32_t pid) 
   if (it == cache.files.end() || !it->second.stamp.Unchanged(stamp)) {
     ReadFile read;
     QByteArray bytes;
-    if (!fs::ReadWithStamp(path.constData(), &bytes, &read.stamp)) return nullptr;
+    if (!ReadWindowsFile(path, &bytes, &read.stamp)) return nullptr;
     const QList<QByteArray> lines = bytes.split('\n');
     const QByteArray first = lines.value(0);
     if (first.startsWith(kStartTag)) read.started = first.mid(kStartTag.size()).trimmed().toULongLong();

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 namespace platform {
@@ -45,6 +47,12 @@ bool LifeLock::WriteContents(const QByteArray& contents) {
     written += n;
   }
   return true;
+}
+
+bool LifeLock::StillNamed() const {
+  struct stat atName, held;
+  return m_fd >= 0 && ::lstat(m_path.c_str(), &atName) == 0 && ::fstat(m_fd, &held) == 0 &&
+         atName.st_dev == held.st_dev && atName.st_ino == held.st_ino;
 }
 
 bool LifeLock::LeaveOpen(qint64 at, bool open) { return m_fd >= 0 && fs::SetByteLocked(m_fd, at, !open); }

@@ -44,6 +44,8 @@ class LifeLock {
   // Makes `path` (owner-only) when it is missing and takes the lock on it without waiting.
   Take TakeOn(const QString& path);
   bool Holding() const { return m_fd >= 0; }
+  // Whether the path still names the held file (not when it was removed, or another file put in its place).
+  bool StillNamed() const;
   // Replaces the held file's contents: what the holder tells whoever looks (see StateOf).
   bool WriteContents(const QByteArray& contents);
   // Leaves the byte at `at` of the held file out of the lock (`open`), or takes it in again: a sign that the

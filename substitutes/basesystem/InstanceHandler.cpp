@@ -3,6 +3,7 @@
 #include "platform/com/OleException.h"
 #include "platform/core/Handles.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/LiveSocket.h"
 #include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionClaim.h"
 #include "platform/shell/StartChannel.h"
@@ -413,7 +414,10 @@ NameHolder AskRunningWindows(const QString& name, QStringList* unanswered) {
   for (const std::uint32_t number : asked) waiting.append(static_cast<qint64>(number));
   UpdateOrFail([&](QJsonObject& r) { Put(r, "windowNameAsks", key, Owned({{"name", name}, {"waiting", waiting}})); });
   const UINT message = RegisterWindowMessage(kWindowNameAskedMessage);
-  for (const std::uint32_t number : asked) platform::ipc::PostToProcess(number, HWND_BROADCAST, message, 0, 0);
+  // At its ask socket, which only that window holds; a window of an earlier version by a message.
+  for (const std::uint32_t number : asked) {
+    if (!platform::ipc::ProcessNumber::Ask(number)) platform::ipc::PostToProcess(number, HWND_BROADCAST, message, 0, 0);
+  }
   const auto end =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(platform::WaitBound::Cut(kWindowNameAnswerMs));
   for (;;) {
@@ -482,6 +486,12 @@ CInstanceHandler::CInstanceHandler() : CServerObject(InstanceHandlerIid()), m_re
         return RoomForReceived(message.size()) ? Offered::kTake : Offered::kFull;
       },
       [this](const QByteArray& message) { Receive(message); });
+  // An ask that reaches this process's ask socket (while a window of it holds a name) goes to its window as the
+  // message of an ask does.
+  const UINT asked = RegisterWindowMessage(kWindowNameAskedMessage);
+  platform::ipc::LiveSocket::SetAskHandler([asked] {
+    if (!platform::ipc::PostToSelf(asked, 0, 0)) TRACE(u"CInstanceHandler, an ask found no window to answer it\n");
+  });
   AddConnectionPoint(InstanceHandlerEventsIid());
   m_receiverClaim.SetWhenLost([this] { FireEvent(instance::kEventReceiverRoleLost, {}, InstanceHandlerEventsIid()); });
 }

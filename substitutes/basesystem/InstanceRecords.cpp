@@ -3,6 +3,7 @@
 #include "platform/core/PlatformConfig.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/fs/AtomicFile.h"
+#include "platform/fs/SessionFile.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ipc/ProcessNumber.h"
 #include "platform/sync/Sync.h"
@@ -37,13 +38,22 @@ class RecordsLock {
   bool m_owned = false;
 };
 
-// The records; `damaged` where the file is there but holds no whole records (emptied or torn from outside: the
-// program's own writes are whole).
+// The records; `damaged` where something is at the file's name that holds no whole records: a file emptied or
+// torn from outside (the program's own writes are whole), or anything but this user's regular file within
+// kMaxBytes (a link, a FIFO, a device, a file too large), which is never followed, waited on or read whole.
 QJsonObject ReadFile(bool* damaged) {
   *damaged = false;
-  QFile file(CInstanceRecords::FilePath());
-  if (!file.open(QIODevice::ReadOnly)) return QJsonObject();
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+  QByteArray bytes;
+  const platform::fs::SessionFileRead read =
+      platform::fs::ReadSessionFile(QFile::encodeName(CInstanceRecords::FilePath()), CInstanceRecords::kMaxBytes, &bytes);
+  if (read == platform::fs::SessionFileRead::Missing) return QJsonObject();
+  if (read != platform::fs::SessionFileRead::Read) {
+    TRACE(u"CInstanceRecords: the records file %s\n",
+          platform::fs::DescribeSessionFileRead(read, CInstanceRecords::kMaxBytes));
+    *damaged = true;
+    return QJsonObject();
+  }
+  const QJsonDocument document = QJsonDocument::fromJson(bytes);
   *damaged = !document.isObject();
   return document.object();
 }
@@ -123,6 +133,8 @@ CInstanceRecords::Outcome CInstanceRecords::Change(const std::function<void(QJso
     TRACE(u"CInstanceRecords: lock not obtained\n");
     return Outcome::kLocked;
   }
+  // The records name this process by its number: a number file that went is made again first.
+  ProcessNumber::Restore();
   bool damaged = false;
   QJsonObject records = ReadFile(&damaged);
   const QJsonObject before = records;
@@ -130,8 +142,14 @@ CInstanceRecords::Outcome CInstanceRecords::Change(const std::function<void(QJso
   // Nothing changed: nothing to write (a full disk does not fail a step that changes nothing). Damaged records
   // are started anew all the same, and the windows are told.
   if (records == before && !damaged) return Outcome::kDone;
-  const bool written = platform::fs::WriteFileAtomic(
-      FilePath(), QJsonDocument(records).toJson(QJsonDocument::Compact), platform::fs::Durability::Session);
+  const QByteArray text = QJsonDocument(records).toJson(QJsonDocument::Compact);
+  // Records beyond the bound would read as damaged: the change that makes them so is not written.
+  if (text.size() > kMaxBytes) {
+    TRACE(u"CInstanceRecords: a change would make the records larger than %lld bytes; it is not written\n",
+          static_cast<long long>(kMaxBytes));
+    return Outcome::kNotWritten;
+  }
+  const bool written = platform::fs::WriteFileAtomic(FilePath(), text, platform::fs::Durability::Session);
   if (!written) return Outcome::kNotWritten;
   if (damaged) {
     TRACE(u"CInstanceRecords: the records were damaged from outside and are started anew\n");

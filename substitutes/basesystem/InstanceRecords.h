@@ -44,6 +44,9 @@ class CInstanceRecords {
   // The records as they are now (empty when there are none); `damaged` where the file holds no whole records.
   static QJsonObject Read(bool* damaged = nullptr);
   static constexpr const char16_t* kRenewedMessage = u"InstanceRecordsRenewed";
+  // The largest records file that is read (what waits for ten windows at their bound, with room to spare):
+  // anything larger is damage from outside, and a change that would write more is refused (kNotWritten).
+  static constexpr qint64 kMaxBytes = 64LL << 20;
   // The file that holds them.
   static QString FilePath();
 };

@@ -23,6 +23,11 @@
 #include <QJsonObject>
 
 #include <csignal>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -370,6 +375,92 @@ TEST(HandOverStart, ARunningWindowKeepsItsNameWhateverBecomesOfTheRecordsFile) {
     EXPECT_EQ(WindowNames(runtime).value("A").toObject().value("pid").toInteger(), named.Pid())
         << Text(WindowNames(runtime));
   }
+  EXPECT_EQ(testenv::WindowPrograms(runtime), QList<qint64>{named.Pid()});
+}
+
+// What another process of the user can do to the session's files while a window named A runs: a one-byte
+// read lock on A's number file (on the byte of A's mark, on byte 0, on both with the records removed), A's
+// number file removed, and something other than a records file at the records' name (a FIFO, a link to
+// /dev/zero, a link to a file elsewhere, a file beyond the records' bound). A start of A's name reaches A and
+// ends 0; no start opens a second window that holds the name, none waits on the FIFO or reads the device, and the
+// file a link names stays as it was. A whose number file went makes it again.
+TEST(HandOverStart, NothingDoneToTheSessionFilesFromOutsideMovesARunningWindowsName) {
+  RunningWindow window("A");
+  ASSERT_TRUE(window.started) << window.run.Errors().toStdString();
+  const QString& runtime = window.runtime;
+  TracedRun& named = window.run;
+  const QString records = runtime + "/instance-records.json";
+  const QString numberFile = QString("%1/numbers/%2.lock").arg(runtime).arg(named.Pid());
+  const auto read = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QByteArray mark = read(numberFile).trimmed();
+  ASSERT_EQ(mark.size(), 32) << mark.toStdString();
+  const qint64 markByte = 1 + mark.left(12).toLongLong(nullptr, 16);
+  // Descriptors of this process's locks, let go after each case.
+  std::vector<int> held;
+  const auto lockByte = [&](qint64 at) {
+    const int fd = ::open(QFile::encodeName(numberFile).constData(), O_RDONLY | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = at;
+    lock.l_len = 1;
+    if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0) return false;
+    held.push_back(fd);
+    return true;
+  };
+  const QString elsewhere = testenv::NewScratchFolder("elsewhere") + "/kept.txt";
+  const QByteArray kept = "not the records\n";
+  ASSERT_TRUE(platform::fs::WriteFileAtomic(elsewhere, kept));
+  const auto replaceRecords = [&](const std::function<bool()> make) { return QFile::remove(records) && make(); };
+  const struct {
+    const char* form;
+    std::function<bool()> change;
+    const char* display;
+  } cases[] = {
+      {"a read lock on the byte of its mark", [&] { return lockByte(markByte); }, "bay2"},
+      {"a read lock on byte 0", [&] { return lockByte(0); }, "bay3"},
+      {"read locks on both, the records removed",
+       [&] { return lockByte(0) && lockByte(markByte) && QFile::remove(records); }, "bay4"},
+      {"a FIFO at the records' name",
+       [&] { return replaceRecords([&] { return ::mkfifo(QFile::encodeName(records).constData(), 0600) == 0; }); },
+       "bay5"},
+      {"a link to /dev/zero at the records' name",
+       [&] { return replaceRecords([&] { return QFile::link("/dev/zero", records); }); }, "bay6"},
+      {"a link to a file elsewhere at the records' name",
+       [&] { return replaceRecords([&] { return QFile::link(elsewhere, records); }); }, "busbar"},
+      {"100 MB of JSON at the records' name",
+       [&] {
+         QByteArray big = QJsonDocument(QJsonObject{{"windowNames", WindowNames(runtime)}}).toJson(QJsonDocument::Compact);
+         big.chop(1);
+         big += ",\"pad\":\"" + QByteArray(100 << 20, 'x') + "\"}";
+         return platform::fs::WriteFileAtomic(records, big, platform::fs::Durability::Session);
+       },
+       "line1"},
+      {"its number file removed", [&] { return QFile::remove(numberFile); }, "line2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    ASSERT_TRUE(c.change());
+    TracedRun start(window.machine, runtime);
+    ASSERT_TRUE(start.Start({"-windowname:A", Display(c.display)}));
+    if (start.WaitForErrorsOrEnd("window shown:")) {
+      ADD_FAILURE() << "a second window opened: " << start.ErrorsRead().right(300).toStdString();
+      start.Close();
+    } else {
+      EXPECT_EQ(start.Finish(), 0) << start.ErrorsRead().right(600).toStdString();
+      EXPECT_TRUE(window.Shows(QString("(%1)").arg(c.display))) << WindowTitle(runtime, named.Pid()).toStdString();
+    }
+    EXPECT_TRUE(window.Holds("A")) << Text(WindowNames(runtime));
+    EXPECT_TRUE(QFileInfo(records).isFile() && !QFileInfo(records).isSymLink());
+    EXPECT_LT(QFileInfo(records).size(), 1 << 20);
+    for (const int fd : held) ::close(fd);
+    held.clear();
+  }
+  EXPECT_EQ(read(elsewhere), kept);
+  EXPECT_TRUE(testenv::WaitFor([&] { return read(numberFile).trimmed() == mark; }, kBoundMs)) << "made again";
   EXPECT_EQ(testenv::WindowPrograms(runtime), QList<qint64>{named.Pid()});
 }
 

@@ -28,6 +28,9 @@
 #include <cerrno>
 #include <csignal>
 
+#include <vector>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -112,6 +115,44 @@ TEST(IpcProcessNumber, TheNumberIsTheIdUnlessAnotherNamespaceHoldsItAndReachesTh
     EXPECT_TRUE(ProcessNumber::Answers(number));
     const std::vector<std::uint32_t> answering = ProcessNumber::Answering();
     EXPECT_NE(std::find(answering.begin(), answering.end(), number), answering.end());
+    {
+      // What another process does to its number file moves nothing: a read lock on the byte of its mark, on
+      // byte 0, on both, and at last the file removed (the child makes it again only at a records step).
+      const qint64 markByte = 1 + mark.left(12).toLongLong(nullptr, 16);
+      const struct {
+        const char* form;
+        std::vector<qint64> bytes;
+        bool removed;
+      } cases[] = {
+          {"its mark's byte locked", {markByte}, false},
+          {"byte 0 locked", {0}, false},
+          {"both locked", {0, markByte}, false},
+          {"the file removed", {}, true},
+      };
+      for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        std::vector<int> held;
+        for (const qint64 at : c.bytes) {
+          const int fd = ::open(QFile::encodeName(SessionFiles::NumberFile(number)).constData(), O_RDONLY | O_CLOEXEC);
+          struct flock lock {};
+          lock.l_type = F_RDLCK;
+          lock.l_whence = SEEK_SET;
+          lock.l_start = at;
+          lock.l_len = 1;
+          ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0) << errno;
+          held.push_back(fd);
+        }
+        if (c.removed) {
+          ASSERT_TRUE(QFile::remove(SessionFiles::NumberFile(number)));
+        }
+        EXPECT_TRUE(ProcessNumber::Lives(number, mark));
+        EXPECT_FALSE(ProcessNumber::Lives(number, kOtherMark));
+        EXPECT_TRUE(ProcessNumber::Answers(number));
+        const std::vector<std::uint32_t> still = ProcessNumber::Answering();
+        EXPECT_NE(std::find(still.begin(), still.end(), number), still.end());
+        for (const int fd : held) ::close(fd);
+      }
+    }
 
     const HWND window = platform::MakeHandle(number, 7);
     bool listed = false;
