@@ -16,7 +16,6 @@
 #include "substitutes/bar/BarToolCollection.h"
 
 #include <algorithm>
-#include <climits>
 
 #include <QAction>
 #include <QApplication>
@@ -810,28 +809,19 @@ void CBarWidget::LayOut() {
     m_menuBar->setGeometry(0, 0, width, h);
     y += h;
   }
-  // The toolbars wrap into rows, as long as the rows leave the display area at least half of what the menu
-  // and status bars leave (a large menu font would otherwise fill the window with them). Past that, the last
-  // row takes the rest, each toolbar in the width left to it: a toolbar narrower than its tools offers the
-  // rest behind its extension button.
-  const int statusHeight = m_statusBar && parent != nullptr ? m_statusBar->sizeHint().height() : 0;
-  const int parentHeight = parent != nullptr ? parent->height() : 0;
-  const int rowsRoom = parent != nullptr ? std::max(0, (parentHeight - statusHeight - y) / 2) : INT_MAX;
   int x = 0;
   int rowTop = 0;
   int rowHeight = 0;
   for (const auto& t : m_toolBars) {
     if (!t) continue;
     const QSize hint = t->sizeHint();
-    if (x > 0 && x + hint.width() > width && rowTop + rowHeight + hint.height() <= rowsRoom) {
+    if (x > 0 && x + hint.width() > width) {
       rowTop += rowHeight;
       x = 0;
       rowHeight = 0;
     }
-    const int least = std::min(hint.width(), hint.height());
-    const int left = std::max(least, width - x);
-    t->setGeometry(x, rowTop, std::min(hint.width(), left), hint.height());
-    x += std::min(hint.width(), left);
+    t->setGeometry(x, rowTop, hint.width(), hint.height());
+    x += hint.width();
     rowHeight = std::max(rowHeight, hint.height());
   }
   const int toolHeight = rowTop + rowHeight;
