@@ -1,7 +1,8 @@
-// The bar-layout reader: any bytes, read as each kind of file, and bytes without the format's header also as
-// the records of a file of each kind; a failed read gives back all it made (the leak check of the run sees
-// anything left over). A file that reads is written back, must read again and
-// must then write the same bytes: nothing read may be lost or changed on the way through.
+// The bar-layout reader: any bytes, read as each kind of file, bytes without the format's header also as the
+// records of a file of each kind, and the input's bar records alone as a layout and as changes; a failed read
+// gives back all it made (the leak check of the run sees anything left over). A file that reads is written
+// back, must read again and must then write the same bytes: nothing read may be lost or changed on the way
+// through.
 #include "FuzzSupport.h"
 #include "substitutes/bar/BarLayoutFile.h"
 
@@ -46,6 +47,20 @@ QByteArray AsRecordsOf(const QByteArray& bytes, const char* kindName) {
   return body + EndRecord(body);
 }
 
+// The bar's own records of the input ("bar" lines: its settings, its fonts among them), in their order. A
+// mutation anywhere else in a file, of a band or a tool, then does not keep them from being read.
+QByteArray BarRecordsOf(const QByteArray& bytes) {
+  QByteArray records;
+  for (qsizetype pos = 0; pos < bytes.size();) {
+    qsizetype end = bytes.indexOf('\n', pos);
+    if (end < 0) end = bytes.size();
+    const QByteArrayView line = QByteArrayView(bytes).sliced(pos, end - pos);
+    if (line.startsWith("bar\t")) records += line.toByteArray() + '\n';
+    pos = end + 1;
+  }
+  return records;
+}
+
 constexpr CBarLayoutFile::Kind kKinds[] = {CBarLayoutFile::Kind::Layout, CBarLayoutFile::Kind::Changes,
                                            CBarLayoutFile::Kind::MenuUsage};
 constexpr const char* kKindNames[] = {"layout", "changes", "menuusage"};
@@ -77,9 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QByteArray input = fuzz::Bytes(data, size);
   const QByteArray bytes = WithEndRecordRepaired(input);
   const bool whole = input.startsWith("CORVANE-BAR-LAYOUT");
+  const QByteArray barRecords = BarRecordsOf(input);
   for (std::size_t i = 0; i < std::size(kKinds); ++i) {
     ReadAs(bytes, i);
     if (!whole) ReadAs(AsRecordsOf(input, kKindNames[i]), i);
+    if (!barRecords.isEmpty() && barRecords != input && kKinds[i] != CBarLayoutFile::Kind::MenuUsage)
+      ReadAs(AsRecordsOf(barRecords, kKindNames[i]), i);
   }
   return 0;
 }
