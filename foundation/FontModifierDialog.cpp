@@ -80,6 +80,17 @@ void CFontModifierDialog::SetModifiedFont(HFONT font, COLORREF textColor) {
 
 void CFontModifierDialog::ApplyDialogFont() {
   if (!m_dialogFont) return;
+  // A font the dialog would outgrow its screen with gives way to the largest size of it that fits; the dialog
+  // then keeps that one throughout (its choosers and its own painting take it too).
+  if (const QFont* font = CFont::ToQFont(m_dialogFont)) {
+    const QFont fitting = FontForScreen(*font);
+    if (fitting != *font) {
+      const LOGFONT lf = CFont::LogFontOf(fitting);
+      m_dialogFontStore = std::make_unique<CFont>();
+      m_dialogFontStore->CreateFontIndirect(&lf);
+      m_dialogFont = m_dialogFontStore->GetSafeHandle();
+    }
+  }
   m_dialogFontObject = m_dialogFontStore.get();
   SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(m_dialogFont), FALSE, TRUE);
   if (const QFont* font = CFont::ToQFont(m_dialogFont)) FitToFont(*font);

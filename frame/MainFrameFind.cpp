@@ -11,6 +11,7 @@
 #include "platform/com/OleDispatchDriver.h"
 #include "platform/com/OleException.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/ScreenRoom.h"
 #include "view/SearchProcessGraphics.h"
 
 namespace {
@@ -113,6 +114,8 @@ void CMainFrame::PlaceAndShowFindDialog() {
       placement.showCmd = SW_SHOWNORMAL;
       find.SetWindowPlacement(&placement);
     }
+    // A place kept from a larger screen or font may lie past this screen's edge.
+    platform::ui::MoveOntoScreen(find.GetWidget());
   } else {
     find.CenterWindow(this);
   }

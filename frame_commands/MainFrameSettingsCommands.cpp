@@ -16,6 +16,7 @@
 #include "platform/core/Handles.h"
 #include "platform/com/OleException.h"
 #include "platform/com/OleFont.h"
+#include "platform/ui/Font.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
 #include "protocol/BarIds.h"
@@ -163,6 +164,8 @@ void CMainFrame::OnToolsChangeMenuFont() {
   chooseFont.Flags = kChooseFontFlags;
   chooseFont.rgbColors = fore;
   if (!ChooseMenuFont(chooseFont)) return;
+  // The font dialog takes a typed size past the ones it lists: the bar keeps to the listed ones.
+  chosen.lfHeight = platform::ui::BoundedMenuFontHeight(chosen.lfHeight);
   CActiveBar3& bar = *GetActBarPtr();
   try {
     if (chooseFont.rgbColors != fore) {

@@ -8,9 +8,11 @@
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/ScreenRoom.h"
 #include "platform/ui/Static.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/TreeCtrl.h"
+#include "platform/ui/WinApp.h"
 #include "platform/trace/Trace.h"
 
 #include <QAbstractButton>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -341,11 +344,47 @@ void CDialog::MapDialogRect(LPRECT rect) const {
   if (rect) *rect = CDialogTemplate::ToPixels(*rect, m_baseUnits);
 }
 
+SIZE CDialog::UnitsOnScreen(const QFont& font) const {
+  const SIZE wanted = CDialogTemplate::BaseUnits(font);
+  SIZE units{std::max(wanted.cx, m_templateBaseUnits.cx), std::max(wanted.cy, m_templateBaseUnits.cy)};
+  QWidget* widget = GetWidget();
+  // A dialog without an owner is shown over the main window (CenterWindow with it).
+  CWnd* main = AfxGetMainWnd();
+  const QRect room = platform::ui::ClientRoomOf(widget, main && main != this ? main->GetWidget() : nullptr);
+  if (!widget || room.isEmpty() || m_baseUnits.cx <= 0 || m_baseUnits.cy <= 0) return units;
+  // The size never goes below the template's: a dialog its template already makes too large keeps it.
+  while (units.cx > m_templateBaseUnits.cx && MulDiv(widget->width(), units.cx, m_baseUnits.cx) > room.width())
+    --units.cx;
+  while (units.cy > m_templateBaseUnits.cy && MulDiv(widget->height(), units.cy, m_baseUnits.cy) > room.height())
+    --units.cy;
+  return units;
+}
+
+QFont CDialog::FontForScreen(const QFont& font) const {
+  QFont fitting = font;
+  const auto fits = [this](const QFont& f) {
+    const SIZE wanted = CDialogTemplate::BaseUnits(f);
+    const SIZE units = UnitsOnScreen(f);
+    return units.cx >= wanted.cx && units.cy >= wanted.cy;
+  };
+  // One size smaller at a time, in the unit the font is given in; at the template's own measure the dialog
+  // takes no more room than the template gives it, whatever the font.
+  while (!fits(fitting)) {
+    if (fitting.pixelSize() > 1) {
+      fitting.setPixelSize(fitting.pixelSize() - 1);
+    } else if (fitting.pointSizeF() > 1.0) {
+      fitting.setPointSizeF(std::max(1.0, std::floor(fitting.pointSizeF() - 0.5)));
+    } else {
+      break;
+    }
+  }
+  return fitting;
+}
+
 void CDialog::FitToFont(const QFont& font) {
   QWidget* widget = GetWidget();
   if (!widget || m_baseUnits.cx <= 0 || m_baseUnits.cy <= 0) return;
-  const SIZE wanted = CDialogTemplate::BaseUnits(font);
-  const SIZE target{std::max(wanted.cx, m_templateBaseUnits.cx), std::max(wanted.cy, m_templateBaseUnits.cy)};
+  const SIZE target = UnitsOnScreen(font);
   if (target.cx == m_baseUnits.cx && target.cy == m_baseUnits.cy) return;
   const auto x = [&](int value) { return MulDiv(value, target.cx, m_baseUnits.cx); };
   const auto y = [&](int value) { return MulDiv(value, target.cy, m_baseUnits.cy); };
@@ -359,6 +398,8 @@ void CDialog::FitToFont(const QFont& font) {
   }
   widget->setFixedSize(x(widget->width()), y(widget->height()));
   m_baseUnits = target;
+  // A shown dialog that grew stays on its screen.
+  if (widget->isVisible()) platform::ui::MoveOntoScreen(widget);
 }
 
 int CDialog::GetDefID() const { return m_defId ? static_cast<int>(m_defId) : IDOK; }

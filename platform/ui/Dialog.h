@@ -44,9 +44,12 @@ class CDialog : public CWnd {
   void MapDialogRect(LPRECT rect) const;
   // Lays the dialog out for `font`, given to its controls: where the font's dialog units are larger than those
   // of the template's font, the dialog and every control grow by that measure (where they lie now), so that
-  // the captions the template made room for fit; never smaller than the template lays it out. MapDialogRect
-  // follows.
+  // the captions the template made room for fit; never smaller than the template lays it out, and never
+  // larger than the room its screen gives it (platform/ui/ScreenRoom.h). MapDialogRect follows.
   void FitToFont(const QFont& font);
+  // The font to give the controls for `font`: `font` itself where the dialog laid out for it fits its screen,
+  // else the largest smaller size of it that fits (at most down to the template's own measure).
+  QFont FontForScreen(const QFont& font) const;
   // The id whose command Enter sends.
   int GetDefID() const;
   void SetDefID(UINT id);
@@ -66,6 +69,9 @@ class CDialog : public CWnd {
  private:
   BOOL CreateControls(const CDialogTemplate& dialogTemplate);
   void ApplyControlColors();
+  // The dialog units FitToFont takes for `font`: the font's, bounded by the template's below and by the
+  // dialog's room on its screen above.
+  SIZE UnitsOnScreen(const QFont& font) const;
   UINT m_templateId = 0;
   UINT m_defId = 0;
   SIZE m_baseUnits;

@@ -1,5 +1,7 @@
 #include "platform/ui/Font.h"
 
+#include "platform/ui/DC.h"
+
 #include <QFont>
 #include <QString>
 
@@ -63,3 +65,15 @@ BOOL CFont::DeleteObject() {
   m_hFont = nullptr;
   return TRUE;
 }
+
+namespace platform::ui {
+
+LONG BoundedMenuFontHeight(LONG height) {
+  const int dpi = LogicalDpi(true);
+  const LONG least = (kMenuFontMinPoints * dpi + 36) / 72;
+  const LONG most = (kMenuFontMaxPoints * dpi + 36) / 72;
+  const LONG pixels = height < 0 ? -height : height;
+  return -std::clamp(pixels, least, most);
+}
+
+}  // namespace platform::ui

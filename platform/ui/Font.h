@@ -53,3 +53,12 @@ class CFont {
   std::unique_ptr<QFont> m_font;
   HFONT m_hFont = nullptr;
 };
+
+namespace platform::ui {
+// The sizes a menu font may take, in points: those the font dialog offers (QFontDatabase::standardSizes()).
+constexpr int kMenuFontMinPoints = 6;
+constexpr int kMenuFontMaxPoints = 72;
+// A logical font height (negative: the character height in pixels) brought within those sizes at the logical
+// dpi (LogicalDpi), as a character height in pixels.
+LONG BoundedMenuFontHeight(LONG height);
+}  // namespace platform::ui

@@ -7,6 +7,7 @@
 #include "platform/ui/IpcBridge.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/ScreenRoom.h"
 #include "platform/ui/WidgetBridge.h"
 #include "platform/ui/WindowLife.h"
 #include "platform/ui/WindowScrollBars.h"
@@ -923,8 +924,19 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
   }
   if (!area.isValid()) return;
   platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(m_widget);
-  QRect mine = held ? platform::ui::HeldFrame(*held) : m_widget->frameGeometry();
+  // A window not shown yet has no frame: the one it will have counts, so that it lands where its frame fits.
+  QWidget* ownerWidget = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
+  QRect mine = held                  ? platform::ui::HeldFrame(*held)
+               : m_widget->isWindow() ? platform::ui::ExpectedFrame(m_widget, ownerWidget)
+                                     : m_widget->frameGeometry();
   mine.moveCenter(area.center());
+  // Over an owner that lies partly off its screen, or for a window larger than the owner, the middle may lie
+  // past the screen's edge: the window is moved onto the screen, its title first.
+  if (m_widget->isWindow()) {
+    QScreen* screen = QGuiApplication::screenAt(area.center());
+    if (!screen) screen = platform::ui::ScreenOf(m_widget);
+    if (screen) mine = platform::ui::MovedInto(mine, screen->availableGeometry());
+  }
   if (held) {
     platform::ui::MoveHeld(*held, mine.topLeft(), held->geometry.size());
   } else if (m_widget->isWindow()) {

@@ -2,6 +2,7 @@
 
 #include "platform/com/OleException.h"
 #include "platform/com/OleFont.h"
+#include "platform/ui/Font.h"
 
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
@@ -328,7 +329,8 @@ COleVariant DecodeFont(QByteArrayView text) {
   }
   const auto flag = [](QByteArrayView number) { return static_cast<BYTE>(ParseInteger(number, 0, 1)); };
   LOGFONT font;
-  font.lfHeight = static_cast<LONG>(ParseInteger(numbers[0], -kMaxFontPixels, -1));
+  // Held to the sizes a menu font may take: a file written by hand or damaged brings no unreadable bar back.
+  font.lfHeight = platform::ui::BoundedMenuFontHeight(static_cast<LONG>(ParseInteger(numbers[0], -kMaxFontPixels, -1)));
   font.lfWeight = static_cast<LONG>(ParseInteger(numbers[1], 0, 1000));
   font.lfItalic = flag(numbers[2]);
   font.lfUnderline = flag(numbers[3]);

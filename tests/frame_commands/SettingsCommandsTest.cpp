@@ -298,11 +298,13 @@ TEST_F(SettingsCommandsTest, TheChosenMenuFontReachesTheMenusAndComesBackWithThe
   EXPECT_GT(barAfter, barBefore);
   EXPECT_GT(menuAfter, menuBefore);
 
-  // The Specify Display dialog takes the font as the command editor gives it, and grows to fit its captions.
+  // The Specify Display dialog takes the font as the command editor gives it, as far as the screen lets it
+  // grow (DialogsOnScreenTest), and grows to fit its captions.
   CCmdSelectDisplay dialog(frame.get());
   frame->TakeOverBarLook(dialog);
   ASSERT_TRUE(dialog.Create(CCmdSelectDisplay::IDD, frame.get()));
-  EXPECT_EQ(dialog.GetDlgItem(1044)->GetWidget()->font().pixelSize(), pixels(12));
+  EXPECT_EQ(dialog.GetDlgItem(1044)->GetWidget()->font().pixelSize(), dialog.FontForScreen(Bar()->Font()).pixelSize());
+  EXPECT_GT(dialog.GetDlgItem(1044)->GetWidget()->font().pixelSize(), pixels(9));
   EXPECT_THAT(CutCaptions(dialog.GetWidget()), testing::IsEmpty());
   dialog.DestroyWindow();
 

@@ -6,6 +6,8 @@
 #include "platform/com/EventSink.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/com/OleFont.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Font.h"
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
@@ -626,6 +628,34 @@ TEST(BarLayoutFiles, TheBarsFontIsKeptAndAFileWithoutOneGivesTheBarItsOwn) {
     QString error;
     const int tools = QByteArray(body).startsWith("tool") ? 1 : 0;
     EXPECT_FALSE(file.Read(SealedLayout(body, 0, tools), CBarLayoutFile::Kind::Layout, &error)) << body;
+  }
+}
+
+// A font past the sizes a menu font may take (a file written by hand, or damaged) reads as the nearest size
+// within them, in a layout and in changes alike, for each of the bar's fonts.
+TEST(BarLayoutFiles, AFontPastTheMenuFontSizesReadsAsTheNearestOne) {
+  const int dpi = platform::ui::LogicalDpi(true);
+  const int least = (platform::ui::kMenuFontMinPoints * dpi + 36) / 72;
+  const int most = (platform::ui::kMenuFontMaxPoints * dpi + 36) / 72;
+  const struct {
+    int height;
+    int read;
+  } cases[] = {{-1, least}, {-(least - 1), least}, {-least, least}, {-20, 20}, {-most, most}, {-(most + 1), most},
+               {-1000, most}};
+  for (const char* kind : {"layout", "changes"}) {
+    for (const auto& c : cases) {
+      const QByteArray font = QByteArray::number(c.height) + ",400,0,0,0,Sans Serif\n";
+      const QByteArray text = QByteArray("CORVANE-BAR-LAYOUT\t1\t") + kind + "\nbar\t-512\tfont\t" + font +
+                              "bar\t142\tfont\t" + font;
+      const QByteArray sealed = text + "end\t0\t0\t" +
+                                QByteArray::number(CBarLayoutFile::Checksum(text), 16).rightJustified(8, '0') + '\n';
+      CBarLayoutFile file;
+      QString error;
+      ASSERT_TRUE(file.Read(sealed, QByteArray(kind) == "layout" ? CBarLayoutFile::Kind::Layout : CBarLayoutFile::Kind::Changes,
+                            &error))
+          << kind << " " << c.height << ": " << error.toStdString();
+      EXPECT_EQ(file.Write().count("font\t" + QByteArray::number(-c.read) + ","), 2) << kind << " " << c.height;
+    }
   }
 }
 

@@ -1,0 +1,210 @@
+// The dialogs that take the bar's look (the menu font) against the program's real frame, on the two screens of
+// this test's own configuration (tests/support/TwoScreens.json: 1024x768 and 1600x1000 side by side): at every
+// menu font size the operator may choose, each dialog lies inside the screen its frame is on, with every
+// control on the screen and its closing button taking a click. And the menu font keeps to the sizes the font
+// dialog offers.
+
+#include "frame/StartupFixture.h"
+
+#include "BarInput.h"
+
+#include "commandbar/BarProps.h"
+#include "custom_commands/dialogs/CmdSelectCmdLine.h"
+#include "custom_commands/dialogs/CmdSelectDisplay.h"
+#include "foundation/HookedMessageBox.h"
+#include "view/SearchProcessGraphics.h"
+#include "frame/SelectWindow.h"
+#include "platform/com/OleFont.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Font.h"
+#include "protocol/BarIds.h"
+#include "protocol/CommandIds.h"
+#include "substitutes/bar/ActiveBarControl.h"
+
+#include <QAbstractButton>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using frametest::StartupTest;
+
+class DialogsOnScreenTest : public StartupTest {
+ protected:
+  void ExtendInstallation() override { AddUserLevels("GENERAL:2, TOOLS:2", "SKY_MENU_CUSTOMIZE:1, SKY_TOOLBAR_CUSTOMIZE:1"); }
+  void SetUp() override {
+    StartupTest::SetUp();
+    if (QGuiApplication::screens().size() != 2) GTEST_SKIP() << "runs on the two screens of its own configuration";
+  }
+  void TearDown() override {
+    frame->UnadviseBarEvents();
+    StartupTest::TearDown();
+  }
+  void LoginEngineer() {
+    int connected = -1;
+    ASSERT_EQ(S_OK, handler->LoginToSystem(u"DEMO", u"ENGINEER", u"Eng-pass2", u"", &connected, FALSE, FALSE, TRUE,
+                                           CLoginHandler::kUserLogin));
+    platform::ui::ClearShownMessageBoxes();
+  }
+  CActiveBarControl* Bar() { return dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch()); }
+  static int Pixels(int points) { return (points * platform::ui::LogicalDpi(true) + 36) / 72; }
+  // The bar's fonts at `points`, set as the menu font command sets them.
+  void SetMenuFont(int points) {
+    LOGFONT chosen = CFont::LogFontOf(Bar()->Font());
+    chosen.lfHeight = -Pixels(points);
+    COleFont* font = COleFont::Create(chosen);
+    for (DISPID property : barctl::kBarFonts)
+      frame->GetActBarPtr()->SetProperty(property, VT_DISPATCH, static_cast<IDispatch*>(font));
+    font->Release();
+    ASSERT_EQ(Bar()->Font().pixelSize(), Pixels(points));
+  }
+  // The frame, smaller than `screen`, in its middle.
+  void PlaceFrameOn(QScreen* screen) {
+    const QRect area = screen->availableGeometry();
+    frame->MoveWindow(area.x() + area.width() / 4, area.y() + area.height() / 4, area.width() / 2, area.height() / 2);
+    frame->ShowWindow(SW_SHOW);
+    barinput::Settle();
+  }
+
+  // The dialog lies inside `screen`; so does every control it shows, and the button `closeId` is what a click
+  // on its middle reaches.
+  static void ExpectReachable(CDialog& dialog, QScreen* screen, int closeId, const std::string& what) {
+    QWidget* window = dialog.GetWidget();
+    ASSERT_TRUE(window && window->isVisible()) << what;
+    const QRect area = screen->availableGeometry();
+    EXPECT_TRUE(area.contains(window->frameGeometry()))
+        << what << ": " << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+        << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+    for (QWidget* control : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!control->isVisibleTo(window)) continue;
+      const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
+      EXPECT_TRUE(area.contains(global) && window->rect().contains(control->geometry()))
+          << what << ": control " << control->metaObject()->className()
+          << " at " << global.x() << "," << global.y() << " " << global.width() << "x" << global.height() << " in "
+          << window->width() << "x" << window->height();
+    }
+    CWnd* close = dialog.GetDlgItem(closeId);
+    QWidget* button = close ? close->GetWidget() : nullptr;
+    ASSERT_TRUE(button && button->isVisibleTo(window)) << what;
+    const QPoint middle = button->mapToGlobal(button->rect().center());
+    EXPECT_TRUE(area.contains(middle)) << what;
+    EXPECT_EQ(window->childAt(window->mapFromGlobal(middle)), button) << what;
+  }
+  // Clicks the dialog's button `id` where it lies, as the operator does.
+  static void Click(CDialog& dialog, int id) {
+    QWidget* window = dialog.GetWidget();
+    QWidget* button = dialog.GetDlgItem(id)->GetWidget();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, button->mapTo(window, button->rect().center()));
+    barinput::Settle();
+  }
+  // Runs the modal custom-command dialog as the command editor does (the bar's look, then DoModal), checks it
+  // once it shows and ends it with a click on Cancel.
+  void RunModal(CFontModifierDialog& dialog, QScreen* screen, const std::string& what) {
+    frame->TakeOverBarLook(dialog);
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+      checked = true;
+      ExpectReachable(dialog, screen, IDCANCEL, what);
+      if (dialog.GetSafeHwnd() && dialog.GetDlgItem(IDCANCEL)) Click(dialog, IDCANCEL);
+      if (dialog.GetSafeHwnd()) dialog.EndDialog(IDABORT);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL) << what << ": Cancel did not take the click";
+    EXPECT_TRUE(checked) << what;
+  }
+};
+
+// The login dialog (logged out and logged in), Find, Select Window, Specify Display and Specify Command Line at
+// 9, 12, 20 and 72 pt on either screen.
+TEST_F(DialogsOnScreenTest, EveryDialogLiesOnItsScreenWithItsButtonsReachable) {
+  StartAndLogIn();
+  for (QScreen* screen : QGuiApplication::screens()) {
+    PlaceFrameOn(screen);
+    for (int points : {9, 12, 20, 72}) {
+      const std::string at = std::to_string(points) + " pt on " + screen->name().toStdString();
+      SetMenuFont(points);
+      {
+        CCmdSelectDisplay display(frame.get());
+        RunModal(display, screen, "Specify Display at " + at);
+        CCmdSelectCmdLine commandLine(frame.get());
+        RunModal(commandLine, screen, "Specify Command Line at " + at);
+      }
+      frame->ShowTheLocateDialog(CString(), CString(), CString(), 0, -1, -1, TRUE, TRUE, TRUE);
+      ExpectReachable(frame->GetFindDialog(), screen, IDCANCEL, "Find at " + at);
+      Click(frame->GetFindDialog(), IDCANCEL);
+      EXPECT_FALSE(frame->GetFindDialog().IsWindowVisible()) << "Find at " << at << ": Cancel did not take the click";
+
+      frame->ShowSelectWindowDialog();
+      ExpectReachable(frame->GetSelectWindowDialog(), screen, IDCANCEL, "Select Window at " + at);
+      Click(frame->GetSelectWindowDialog(), IDCANCEL);
+      EXPECT_FALSE(frame->GetSelectWindowDialog().IsWindowVisible())
+          << "Select Window at " << at << ": Cancel did not take the click";
+
+      // Logged in, the login dialog offers the logout.
+      ASSERT_TRUE(frame->ShowTheLoginDialog(TRUE, TRUE, TRUE, FALSE));
+      ExpectReachable(frame->GetLoginDialog(), screen, CMenuLoginDlg::kLogoutButton, "Logout at " + at);
+      frame->GetLoginDialog().DestroyWindow();
+    }
+  }
+  // Logged out, the login dialog.
+  handler->LogoutCleaning(FALSE, FALSE, FALSE);
+  for (QScreen* screen : QGuiApplication::screens()) {
+    PlaceFrameOn(screen);
+    for (int points : {9, 12, 20, 72}) {
+      const std::string at = std::to_string(points) + " pt on " + screen->name().toStdString();
+      SetMenuFont(points);
+      ASSERT_TRUE(frame->ShowTheLoginDialog(TRUE, TRUE, TRUE, FALSE));
+      ExpectReachable(frame->GetLoginDialog(), screen, CMenuLoginDlg::kLoginButton, "login at " + at);
+      frame->GetLoginDialog().DestroyWindow();
+    }
+  }
+}
+
+// A dialog keeps the chosen font while it fits and gives way only as far as it must: on the larger screen it is
+// larger, and at a size that fits both screens it is the same on both.
+TEST_F(DialogsOnScreenTest, ADialogTakesTheLargestFontThatFits) {
+  StartAndLogIn();
+  std::map<QString, std::pair<int, QSize>> shown;  // screen -> the font size and the dialog's size at 72 pt
+  for (QScreen* screen : QGuiApplication::screens()) {
+    PlaceFrameOn(screen);
+    SetMenuFont(9);
+    frame->ShowTheLocateDialog(CString(), CString(), CString(), 0, -1, -1, TRUE, TRUE, TRUE);
+    EXPECT_EQ(frame->GetFindDialog().GetDlgItem(IDCANCEL)->GetWidget()->font().pixelSize(), Pixels(9))
+        << screen->name().toStdString();
+    frame->GetFindDialog().DestroyWindow();
+    SetMenuFont(72);
+    frame->ShowTheLocateDialog(CString(), CString(), CString(), 0, -1, -1, TRUE, TRUE, TRUE);
+    QWidget* find = frame->GetFindDialog().GetWidget();
+    shown[screen->name()] = {frame->GetFindDialog().GetDlgItem(IDCANCEL)->GetWidget()->font().pixelSize(), find->size()};
+    EXPECT_LT(shown[screen->name()].first, Pixels(72));
+    // One size larger would not fit.
+    QFont larger = find->font();
+    larger.setPixelSize(shown[screen->name()].first + 1);
+    EXPECT_NE(frame->GetFindDialog().FontForScreen(larger), larger);
+    frame->GetFindDialog().DestroyWindow();
+  }
+  EXPECT_GT(shown["large"].first, shown["small"].first);
+  EXPECT_GT(shown["large"].second.height(), shown["small"].second.height());
+}
+
+// A size typed into the font dialog past the ones it lists reaches the bar as the nearest listed one. The bounds
+// are the font dialog's own list.
+TEST_F(DialogsOnScreenTest, TheMenuFontKeepsToTheSizesTheFontDialogOffers) {
+  const QList<int> offered = QFontDatabase::standardSizes();
+  ASSERT_FALSE(offered.isEmpty());
+  EXPECT_EQ(offered.front(), platform::ui::kMenuFontMinPoints);
+  EXPECT_EQ(offered.back(), platform::ui::kMenuFontMaxPoints);
+  LoginEngineer();
+  for (const auto& [typed, taken] : {std::pair<int, int>{200, 72}, {1, 6}, {20, 20}}) {
+    frame->m_chooseFont = [typed = typed](CHOOSEFONT& chooseFont) {
+      chooseFont.lpLogFont->lfHeight = -Pixels(typed);
+      return TRUE;
+    };
+    frame->SendMessage(WM_COMMAND, cmd::kToolsChangeMenuFont, 0);
+    EXPECT_EQ(Bar()->Font().pixelSize(), Pixels(taken)) << typed << " pt typed";
+  }
+}
+
+}  // namespace
