@@ -384,7 +384,8 @@ bool RoomFor(const QJsonObject& entry, qsizetype bytes) {
 // The window writes into its entry which starts' hand-overs it took, each with the time it took it, so that a
 // start tells a hand-over its window took from one that went with the records (a file removed or rewritten
 // from outside). A start takes its own mark out once it read it; what no start read goes once no start could
-// still wait for it.
+// still wait for it. The marks are one text, a line each ("<time> <start>"): thousands of them cost a change of
+// the records little.
 constexpr qint64 kTakenKeptMs = 20000;
 
 qint64 NowMs() {
@@ -392,32 +393,41 @@ qint64 NowMs() {
       .count();
 }
 
+void StoreMarks(QJsonObject& entry, const QStringList& marks) {
+  if (marks.isEmpty()) {
+    entry.remove("taken");
+  } else {
+    entry["taken"] = marks.join(u'\n');
+  }
+}
+
 // Marks the hand-overs of `from` as taken in `entry`, and lets go of those marked before that no start waits for.
 void MarkTaken(QJsonObject& entry, const QStringList& from) {
   const qint64 now = NowMs();
-  QJsonArray kept;
-  for (const QJsonValue& mark : entry.value("taken").toArray()) {
-    const qint64 at = mark.toArray().at(1).toInteger();
-    if (at <= now && now - at < kTakenKeptMs) kept.append(mark);
+  // The oldest mark comes first: while it is kept, all are.
+  const QString marked = entry.value("taken").toString();
+  const qint64 oldest = marked.left(marked.indexOf(u' ')).toLongLong();
+  if (from.isEmpty() && (marked.isEmpty() || (oldest <= now && now - oldest < kTakenKeptMs))) return;
+  QStringList kept;
+  for (const QString& mark : marked.split(u'\n', Qt::SkipEmptyParts)) {
+    const qint64 at = mark.section(u' ', 0, 0).toLongLong();
+    if (at <= now && now - at < kTakenKeptMs) kept << mark;
   }
-  for (const QString& start : from) kept.append(QJsonArray{start, now});
-  while (kept.size() > kMaxWaitingHandOvers) kept.removeFirst();
-  if (kept.isEmpty()) {
-    entry.remove("taken");
-  } else {
-    entry["taken"] = kept;
+  for (const QString& start : from) {
+    if (!start.contains(u'\n')) kept << QString::number(now) + u' ' + start;
   }
+  if (kept.size() > kMaxWaitingHandOvers) kept = kept.mid(kept.size() - kMaxWaitingHandOvers);
+  StoreMarks(entry, kept);
 }
 
 // Whether the name's window marked the hand-over of `from` as taken; the mark goes.
 bool TakeTakenMark(QJsonObject& records, const QString& name, const QString& from) {
   QJsonObject entry = CollectionOf(records, "windowNames").value(name).toObject();
-  QJsonArray marks = entry.value("taken").toArray();
+  QStringList marks = entry.value("taken").toString().split(u'\n', Qt::SkipEmptyParts);
   for (qsizetype i = 0; i < marks.size(); ++i) {
-    if (marks.at(i).toArray().at(0).toString() != from) continue;
+    if (marks.at(i).section(u' ', 1) != from) continue;
     marks.removeAt(i);
-    if (marks.isEmpty()) entry.remove("taken");
-    else entry["taken"] = marks;
+    StoreMarks(entry, marks);
     Put(records, "windowNames", name, entry);
     return true;
   }
@@ -844,8 +854,8 @@ void CInstanceHandler::AddWindowMembers() {
       // Taken once, all in one change of the records, and marked for the starts that wait.
       if (!taken.empty()) {
         for (const char* key : {"handOver", "handOverHidden", "handOvers"}) entry.remove(key);
-        MarkTaken(entry, from);
       }
+      MarkTaken(entry, from);
       if (publish) {
         const qint64 count = heldCount + static_cast<qint64>(taken.size());
         if (count == 0) entry.remove("held");

@@ -261,11 +261,12 @@ TEST_F(MainFrameWndProcTest, WhatAWindowHoldsWhileItsBoxWaitsCountsAgainstTheBou
   const auto entry = [] { return CInstanceRecords::Read().value("windowNames").toObject().value("PANEL").toObject(); };
   const int most = basesys::instance::kMaxWaitingHandOvers;
   const auto display = [](int i) { return QString(R"(C:\kn\pict\d%1.v)").arg(i); };
-  // All but one planted as starts leave them; the last by a start that waits for the window.
+  // All but one planted (without the start that would wait for each: no mark of what was taken is left for
+  // them), the last by a start that waits for the window.
   ASSERT_TRUE(CInstanceRecords::Update([&](QJsonObject& r) {
     QJsonArray queue;
     for (int i = 0; i < most - 1; ++i)
-      queue.append(QJsonObject{{"from", QString("planted-%1").arg(i)}, {"texts", QJsonArray{display(i), ""}}});
+      queue.append(QJsonObject{{"texts", QJsonArray{display(i), ""}}});
     QJsonObject names = r.value("windowNames").toObject();
     QJsonObject own = names.value("PANEL").toObject();
     own["handOvers"] = queue;

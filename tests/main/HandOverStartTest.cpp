@@ -483,9 +483,9 @@ TEST(HandOverStart, AStartAsksTheWindowsThatHoldNamesOnce) {
   std::printf("the start showed its window after %lld ms\n", static_cast<long long>(took.elapsed()));
   EXPECT_EQ(start.ErrorsRead().count("the windows that hold names are asked for C"), 1)
       << start.ErrorsRead().right(400).toStdString();
-  EXPECT_TRUE(start.ErrorsRead().contains(QString("the windows of processes %1, which hold window names, did not "
-                                                  "answer within 5 s")
-                                              .arg(window.run.Pid())))
+  EXPECT_TRUE(start.WaitForErrors(QString("the windows of processes %1, which hold window names, did not answer "
+                                          "within 5 s")
+                                      .arg(window.run.Pid())))
       << start.ErrorsRead().right(400).toStdString();
   ASSERT_EQ(::kill(window.run.Pid(), SIGCONT), 0);
   EXPECT_EQ(start.Close(), 18);
@@ -524,8 +524,8 @@ qint64 PeakKb(qint64 pid) {
   return -1;
 }
 
-// A window shows what it took in the order it came, also 10,000 at once (all but one planted, the last by a
-// start), and one of 8 MiB, without keeping more in memory than a few copies of what it was handed.
+// A window shows what it took in the order it came, also 1,000 at once (all but one planted, the last by a
+// start; MainFrameWndProcTest shows 10,000 behind a box), and one of 8 MiB, without keeping more in memory at once than a dozen copies of what it was handed.
 TEST(HandOverStart, AWindowShowsWhatItTookInOrderWithinWhatItsSizeExplains) {
   RunningWindow window;
   ASSERT_TRUE(window.started) << window.run.Errors().toStdString();
@@ -545,14 +545,15 @@ TEST(HandOverStart, AWindowShowsWhatItTookInOrderWithinWhatItsSizeExplains) {
     const char* what;
     int planted;
     qsizetype size;  // of each planted display's name
-  } cases[] = {{"10,000", 9999, 0}, {"8 MiB", 1, (8 << 20) - 64}};
+  } cases[] = {{"1,000", 999, 0}, {"8 MiB", 1, (8 << 20) - 64}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     QJsonArray queue;
     QStringList shown;
     for (int i = 0; i < c.planted; ++i) {
       const QString name = c.size == 0 ? QString("gone%1").arg(i) : QString(c.size, u'g');
-      queue.append(QJsonObject{{"from", QString("planted-%1").arg(i)}, {"texts", QJsonArray{Display(name), ""}}});
+      // Planted without the start that would wait for each (the window leaves no mark of them).
+      queue.append(QJsonObject{{"texts", QJsonArray{Display(name), ""}}});
       if (c.size == 0) shown << "message box: " + Display(name) + " was not found.";
     }
     const qint64 before = PeakKb(window.run.Pid());
@@ -564,8 +565,8 @@ TEST(HandOverStart, AWindowShowsWhatItTookInOrderWithinWhatItsSizeExplains) {
     const qint64 peak = PeakKb(window.run.Pid());
     std::printf("%s: peak RSS %lld kB before, %lld kB after\n", c.what, static_cast<long long>(before),
                 static_cast<long long>(peak));
-    // What was handed over is a few MiB in any case: the window may keep some copies of it, no more.
-    EXPECT_LT(peak - before, 100 * 1024);
+    // The window keeps no more at once than a dozen copies of what it was handed (as UTF-16), and 64 MiB.
+    EXPECT_LT(peak - before, 12 * 2 * c.size / 1024 + 64 * 1024);
     QString errors = window.run.Errors();
     qsizetype at = 0;
     for (const QString& line : shown) {

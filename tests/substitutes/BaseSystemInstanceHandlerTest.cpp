@@ -893,7 +893,7 @@ TEST_F(InstanceHandlerTest, AWindowTakesEveryWaitingHandOverAtOnceAndABoundRefus
   }
   // Each taken once; what was taken stays marked for the starts that wait for it.
   EXPECT_EQ(QStringList({"instance", "life", "pid", "started", "taken"}), queued().keys());
-  EXPECT_EQ(instance::kMaxWaitingHandOvers, queued().value("taken").toArray().size());
+  EXPECT_EQ(instance::kMaxWaitingHandOvers, queued().value("taken").toString().split('\n').size());
 }
 
 // What the name's window holds in its own list (taken, not yet shown, as it wrote it into its entry) counts with
@@ -946,10 +946,11 @@ TEST_F(InstanceHandlerTest, WhatTheWindowHoldsCountsWithItsQueueAndAStartLearnsW
   ASSERT_TRUE(plant(0, 0, 2));
   EXPECT_EQ(std::vector<LONG>({3, 3}), take(3, 100));
   EXPECT_EQ(QJsonValue(QJsonObject{{"count", 5}, {"bytes", 106}}), entry().value("held"));
-  const QJsonArray marks = entry().value("taken").toArray();
+  // A line for each: the time it was taken and its start.
+  const QStringList marks = entry().value("taken").toString().split('\n');
   ASSERT_EQ(2, marks.size());
-  EXPECT_EQ("s-0", marks.at(0).toArray().at(0).toString());
-  EXPECT_EQ("s-1", marks.at(1).toArray().at(0).toString());
+  EXPECT_EQ("s-0", marks.at(0).section(' ', 1));
+  EXPECT_EQ("s-1", marks.at(1).section(' ', 1));
   EXPECT_TRUE(take(0, 0).empty());
   EXPECT_FALSE(entry().contains("held")) << "a list shown to its end holds nothing";
 
