@@ -250,7 +250,11 @@ bool OwnerRuns(const QJsonObject& entry) { return CInstanceRecords::OwnerRuns(en
 
 // A window name's entry names the process that registered it, so that the name of a process that ended
 // without giving it back counts as free.
-QJsonObject WindowNameEntry(long instance) { return Owned({{"instance", static_cast<qint64>(instance)}}); }
+// A window name's entry as this version writes it: `marksTaken` tells a start that its window marks what it
+// takes (a window of an earlier version takes a hand-over without a mark).
+QJsonObject WindowNameEntry(long instance) {
+  return Owned({{"instance", static_cast<qint64>(instance)}, {"marksTaken", true}});
+}
 
 // The collections whose entries name their owner.
 const std::vector<const char*> kOwnedCollections{"instances",   "values",      "notices",       "loginOnce",
@@ -812,6 +816,11 @@ void CInstanceHandler::AddWindowMembers() {
     UpdateOrFail([&](QJsonObject& r) {
       withdrawn = Withdraw(r, name, from);
       taken = TakeTakenMark(r, name, from);
+      // A window of an earlier version that still holds the name took it without a mark.
+      const QJsonObject now = CollectionOf(r, "windowNames").value(name).toObject();
+      if (!withdrawn && !taken && now.value("instance").toInteger(-1) == owner && !now.value("marksTaken").toBool()) {
+        taken = OwnerRuns(now);
+      }
     });
     if (withdrawn) {
       TRACE(u"CInstanceHandler::HandOverToWindowName, the window of %s did not take the hand-over\n", name);

@@ -954,14 +954,27 @@ TEST_F(InstanceHandlerTest, WhatTheWindowHoldsCountsWithItsQueueAndAStartLearnsW
   EXPECT_TRUE(take(0, 0).empty());
   EXPECT_FALSE(entry().contains("held")) << "a list shown to its end holds nothing";
 
-  // A later start: taken by the window (its mark goes once read), or gone with the records file.
+  // A later start: taken by the window (its mark goes once read), taken by a window of an earlier version (which
+  // marks nothing, and whose entry does not say it marks), or gone with the records file or its queue.
   const QString records = CInstanceRecords::FilePath();
+  const auto dropQueue = [&](bool marksTaken) {
+    EXPECT_TRUE(CInstanceRecords::Update([&](QJsonObject& r) {
+      QJsonObject names = r.value("windowNames").toObject();
+      QJsonObject own = names.value("HELD").toObject();
+      own.remove("handOvers");
+      if (marksTaken) own["marksTaken"] = true;
+      names["HELD"] = own;
+      r["windowNames"] = names;
+    }));
+  };
   const struct {
     const char* what;
     std::function<void()> deliver;
     HRESULT answer;
   } starts[] = {
       {"taken", [&] { take(0, 0); }, S_OK},
+      {"taken by an earlier version", [&] { dropQueue(false); }, S_OK},
+      {"its queue emptied from outside", [&] { dropQueue(true); }, instance::kWindowNameLost},
       {"the records removed", [&] { EXPECT_TRUE(QFile::remove(records)); }, instance::kWindowNameLost},
       {"the records written over", [&] { EXPECT_TRUE(platform::fs::WriteFileAtomic(records, "{}")); }, instance::kWindowNameLost},
   };
