@@ -283,8 +283,9 @@ TEST_F(MainFrameWndProcTest, WhatAWindowHoldsWhileItsBoxWaitsCountsAgainstTheBou
   EXPECT_EQ(entry().value("held").toObject().value("count").toInteger(), most);
   {
     const platform::WaitBound startsWait(300);
+    CInstanceHandOverDriver start(app->GetInstanceHandler());
     EXPECT_EQ(basesys::instance::kWindowNameQueueFull,
-              CInstanceHandOverDriver(app->GetInstanceHandler()).HandOverToWindowName(u"panel", ownId, texts("over.v"), FALSE));
+              start.HandOverToWindowName(u"panel", ownId, texts("over.v"), FALSE));
   }
   box.reset();
   platform::ui::ProcessEventsUntil(

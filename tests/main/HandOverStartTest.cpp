@@ -525,7 +525,8 @@ qint64 PeakKb(qint64 pid) {
 }
 
 // A window shows what it took in the order it came, also 1,000 at once (all but one planted, the last by a
-// start; MainFrameWndProcTest shows 10,000 behind a box), and one of 8 MiB, without keeping more in memory at once than a dozen copies of what it was handed.
+// start; MainFrameWndProcTest shows 10,000 behind a box), and one of 8 MiB, without keeping more in memory at
+// once than a dozen copies of what it was handed.
 TEST(HandOverStart, AWindowShowsWhatItTookInOrderWithinWhatItsSizeExplains) {
   RunningWindow window;
   ASSERT_TRUE(window.started) << window.run.Errors().toStdString();
@@ -561,7 +562,8 @@ TEST(HandOverStart, AWindowShowsWhatItTookInOrderWithinWhatItsSizeExplains) {
     TracedRun last(window.machine, window.runtime);
     ASSERT_TRUE(last.Start({"-windowname:North", Display(c.size == 0 ? "bay3" : "bay2")}));
     EXPECT_EQ(last.Finish(), 0) << last.ErrorsRead().right(400).toStdString();
-    EXPECT_TRUE(window.Shows(c.size == 0 ? "(bay3)" : "(bay2)")) << WindowTitle(window.runtime, window.run.Pid()).toStdString();
+    EXPECT_TRUE(window.Shows(c.size == 0 ? "(bay3)" : "(bay2)"))
+        << WindowTitle(window.runtime, window.run.Pid()).toStdString();
     const qint64 peak = PeakKb(window.run.Pid());
     std::printf("%s: peak RSS %lld kB before, %lld kB after\n", c.what, static_cast<long long>(before),
                 static_cast<long long>(peak));

@@ -903,7 +903,9 @@ TEST_F(InstanceHandlerTest, AWindowTakesEveryWaitingHandOverAtOnceAndABoundRefus
 TEST_F(InstanceHandlerTest, WhatTheWindowHoldsCountsWithItsQueueAndAStartLearnsWhetherItsHandOverWasTaken) {
   const auto plant = [](qint64 heldCount, qint64 heldBytes, int queued) {
     QJsonArray queue;
-    for (int i = 0; i < queued; ++i) queue.append(QJsonObject{{"from", QString("s-%1").arg(i)}, {"texts", QJsonArray{"a.v"}}});
+    for (int i = 0; i < queued; ++i) {
+      queue.append(QJsonObject{{"from", QString("s-%1").arg(i)}, {"texts", QJsonArray{"a.v"}}});
+    }
     QJsonObject entry = CInstanceRecords::Owned({{"instance", 7800}});
     if (queued > 0) entry["handOvers"] = queue;
     if (heldCount > 0) entry["held"] = QJsonObject{{"count", heldCount}, {"bytes", heldBytes}};
@@ -976,7 +978,8 @@ TEST_F(InstanceHandlerTest, WhatTheWindowHoldsCountsWithItsQueueAndAStartLearnsW
       {"taken by an earlier version", [&] { dropQueue(false); }, S_OK},
       {"its queue emptied from outside", [&] { dropQueue(true); }, instance::kWindowNameLost},
       {"the records removed", [&] { EXPECT_TRUE(QFile::remove(records)); }, instance::kWindowNameLost},
-      {"the records written over", [&] { EXPECT_TRUE(platform::fs::WriteFileAtomic(records, "{}")); }, instance::kWindowNameLost},
+      {"the records written over", [&] { EXPECT_TRUE(platform::fs::WriteFileAtomic(records, "{}")); },
+       instance::kWindowNameLost},
   };
   for (const auto& start : starts) {
     SCOPED_TRACE(start.what);
