@@ -929,6 +929,8 @@ class CCorvaneApp : public CWinApp, public CAppServices, public CHookedMessageBo
   CString m_handOverMiss;
   // The window of this start's -windowname runs but did not take its hand-over: a later try does not ask it again.
   bool m_namedWindowUnanswered = false;
+  // The windows that hold names were asked whether one holds this start's name: a later try does not ask again.
+  bool m_windowNamesAsked = false;
   // Why the receiver did not take this -lumen start's display (its last try's reason, or an earlier try's);
   // empty when no try failed.
   CString m_receiverMiss;

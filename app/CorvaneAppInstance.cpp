@@ -77,6 +77,9 @@ CString HandOverFailure(HRESULT hr, const char16_t* otherwise) {
         u"does not answer, or is of an older version, which reads no hand-over of this one); the name "
         u"stays with that window");
   if (hr == basesys::instance::kWindowNameQueueFull) return QueueFull(u"the window that holds the name");
+  if (hr == basesys::instance::kWindowNameLost)
+    return CString(u"the display went with the instance records, which were removed or written over from outside "
+                   u"while the start waited, before the window that holds the name took it");
   return CString::Formatted(u"%s (error 0x%08X)", otherwise, static_cast<unsigned>(hr));
 }
 
@@ -165,7 +168,8 @@ BOOL CCorvaneApp::HandStartToNamedWindow(BOOL& registerLater) {
   COleVariant value;
   BOOL flag = FALSE;
   const CString option = m_cmdLine.m_windowNameOption + u": ";
-  HRESULT hr = handler.LookUpWindowName(name, owner, value, flag);
+  // The windows that hold names are asked once in a start, within one wait for their answers.
+  HRESULT hr = handler.LookUpWindowName(name, owner, value, flag, m_windowNamesAsked ? FALSE : TRUE);
   if (FAILED(hr)) {
     // Nobody can be asked: start as a window of its own, without claiming the name.
     TraceFailure(u"LookUpWindowName", hr);
@@ -173,10 +177,13 @@ BOOL CCorvaneApp::HandStartToNamedWindow(BOOL& registerLater) {
     return FALSE;
   }
   if (owner == -1) {
+    m_windowNamesAsked = true;
     // Windows that hold names were asked whether one holds this one, and some did not answer: the start takes
     // the name over them (such a window that held it learns, once it goes on, that the name is this start's).
     if (value.vt == VT_BSTR) {
-      m_handOverMiss = option + CString::Formatted(
+      // After an earlier try's reason (its hand-over went with the records), this one.
+      m_handOverMiss = (m_handOverMiss.IsEmpty() ? CString() : m_handOverMiss + u"; ") + option +
+                       CString::Formatted(
                                     u"the windows of processes %s, which hold window names, did not "
                                     u"answer within 5 s whether one holds this name (they are stopped "
                                     u"or hang); this start takes it",

@@ -58,14 +58,14 @@ HRESULT CInstanceHandOverDriver::RegisterWindowName(const CString& name, LONG in
 }
 
 HRESULT CInstanceHandOverDriver::LookUpWindowName(const CString& name, LONG& instanceId, COleVariant& value,
-                                                  BOOL& flag) {
+                                                  BOOL& flag, BOOL ask) {
   if (IsEmpty()) return E_POINTER;
   LONG id = -1;
   short found = 0;
   value.Clear();
   const HRESULT hr = TryInvokeByName(m_lpDispatch, u"LookUpWindowName", DISPATCH_METHOD, VT_EMPTY, nullptr,
-                                     VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL, name, &id,
-                                     static_cast<VARIANT*>(&value), &found);
+                                     VTS_BSTR VTS_PI4 VTS_PVARIANT VTS_PBOOL VTS_BOOL, name, &id,
+                                     static_cast<VARIANT*>(&value), &found, ask);
   if (FAILED(hr)) return hr;
   instanceId = id;
   flag = found != 0;

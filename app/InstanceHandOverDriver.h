@@ -23,8 +23,9 @@ class CInstanceHandOverDriver : public COleDispatchDriver {
   HRESULT NotifyReceiver();
 
   HRESULT RegisterWindowName(const CString& name, LONG instanceId, const COleVariant& value);
-  // The instance that holds the name (-1 when none), its variant and the look-up flag.
-  HRESULT LookUpWindowName(const CString& name, LONG& instanceId, COleVariant& value, BOOL& flag);
+  // The instance that holds the name (-1 when none), its variant and the look-up flag. Without `ask` the
+  // windows that hold names are not asked where the records give the name to none.
+  HRESULT LookUpWindowName(const CString& name, LONG& instanceId, COleVariant& value, BOOL& flag, BOOL ask = TRUE);
   // `hidden`: the texts stood in this start's login range, and the owner hides them as this start does.
   HRESULT HandOverToWindowName(const CString& name, LONG instanceId, const COleVariant& texts, BOOL flag,
                                BOOL hidden = FALSE);

@@ -44,11 +44,14 @@ COleVariant CInstanceNoticeDriver::ReadNotice(LONG key) {
 }
 
 std::vector<CInstanceNoticeDriver::HandedOver> CInstanceNoticeDriver::TakeWindowNameHandOvers(const CString& name,
-                                                                                              LONG instanceId) {
+                                                                                              LONG instanceId,
+                                                                                              LONG heldCount,
+                                                                                              LONG heldBytes) {
   if (IsEmpty()) AfxThrowOleException(E_POINTER);
   COleVariant all;
   ThrowOnFailure(TryInvokeByName(m_lpDispatch, u"TakeWindowNameHandOvers", DISPATCH_METHOD, VT_EMPTY, nullptr,
-                                 VTS_BSTR VTS_I4 VTS_PVARIANT, name, instanceId, static_cast<VARIANT*>(&all)));
+                                 VTS_BSTR VTS_I4 VTS_PVARIANT VTS_I4 VTS_I4, name, instanceId,
+                                 static_cast<VARIANT*>(&all), heldCount, heldBytes));
   std::vector<HandedOver> taken;
   if (all.vt != (VT_ARRAY | VT_VARIANT) || all.parray == nullptr) return taken;
   LONG lower = 0;
@@ -71,6 +74,11 @@ std::vector<CInstanceNoticeDriver::HandedOver> CInstanceNoticeDriver::TakeWindow
     ++at;
     if (SUCCEEDED(SafeArrayGetElement(one.parray, &at, static_cast<VARIANT*>(&hidden))) && hidden.vt == VT_BOOL) {
       handed.hidden = hidden.boolVal != 0 ? TRUE : FALSE;
+    }
+    ++at;
+    COleVariant bytes;
+    if (SUCCEEDED(SafeArrayGetElement(one.parray, &at, static_cast<VARIANT*>(&bytes))) && bytes.vt == VT_I4) {
+      handed.bytes = bytes.lVal;
     }
     taken.push_back(std::move(handed));
   }

@@ -20,12 +20,17 @@ class CInstanceNoticeDriver : public COleDispatchDriver {
   COleVariant ReadNotice(LONG key);
   // A display or list handed to a window name: its texts, and whether they stood in the start's login range
   // (the owner hides them as that start does).
+  // `bytes`: what it takes of the bound on what waits for the window.
   struct HandedOver {
     std::vector<CString> texts;
     BOOL hidden = FALSE;
+    LONG bytes = 0;
   };
-  // Takes every hand-over that waits for the name while the instance holds it, oldest first, at once.
-  std::vector<HandedOver> TakeWindowNameHandOvers(const CString& name, LONG instanceId);
+  // Takes every hand-over that waits for the name while the instance holds it, oldest first, at once. The
+  // window tells what its own list holds before the take (`heldCount` hand-overs of `heldBytes`), which the
+  // handler counts, with what it takes, in the bound on what waits for the window.
+  std::vector<HandedOver> TakeWindowNameHandOvers(const CString& name, LONG instanceId, LONG heldCount,
+                                                  LONG heldBytes);
   void SetTracing(LONG on, LONG flag);
 
   // The texts of a VT_ARRAY | VT_BSTR variant from its lower bound on; FALSE for any other variant.

@@ -2019,7 +2019,9 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   void OnSkylUserInput(CCorvaneApp& app, WPARAM key);
   void OnSkylWindowName(CCorvaneApp& app, WPARAM instanceId);
   // The hand-overs that -windowname starts queued for this window: taken out of the instance records into
-  // m_namedHandOvers, all at once, and shown from there, oldest first, one per turn of the loop.
+  // m_namedHandOvers, all at once, and shown from there, oldest first, one per turn of the loop. Each take
+  // also writes what the list holds into the window's entry (after each one shown too), where a start counts
+  // it with the records' queue against the bound on what waits for the window.
   void TakeNamedHandOvers(CCorvaneApp& app);
   void ShowNamedHandOvers(CCorvaneApp& app);
   void ShowNamedHandOver(CCorvaneApp& app, std::vector<CString>& texts, BOOL hidden);
@@ -2057,12 +2059,15 @@ class CMainFrame : public CFrameWnd, public CLayoutHandling, public CFrameServic
   CMessageWorkers m_messageWorkers;
   std::unique_ptr<CDisplayShortcuts> m_displayShortcuts;
   std::unique_ptr<CSearchProcessGraphics> m_findDialog;
-  // What -windowname starts handed over, taken from the records and not yet shown (a box waited), oldest first.
+  // What -windowname starts handed over, taken from the records and not yet shown (a box waited), oldest first,
+  // and the bytes of their texts in all, which the window tells the records with each take.
   struct NamedHandOver {
     std::vector<CString> texts;
     BOOL hidden = FALSE;
+    LONG bytes = 0;
   };
   std::deque<NamedHandOver> m_namedHandOvers;
+  LONG m_namedHandOverBytes = 0;
   CEventSink* m_barEventSink = nullptr;
   // Running frame timers 1554 to 1561 by id - 1554 (0: not running).
   UINT_PTR m_frameTimers[8] = {};

@@ -263,7 +263,7 @@ BOOL CMainFrame::HandleInstanceMessages(CCorvaneApp& app, UINT message, WPARAM w
   if (message == app.m_uInstanceRecordsRenewedMsg || message == app.m_uWindowNameAskedMsg) {
     // The shared records were damaged from outside and started anew, or a start asks whether a window holds
     // the name it looks for: this window writes its name back (or learns that another window holds it now).
-    if (app.m_windowNameRegistered) app.RegisterWindowName();
+    if (app.m_windowNameRegistered && app.RegisterWindowName()) TakeNamedHandOvers(app);
     return TRUE;
   }
   if (message == app.m_uSkylDebugOrNoTraceProcessMsg) {
@@ -294,13 +294,25 @@ void CMainFrame::OnSkylWindowName(CCorvaneApp& app, WPARAM instanceId) {
 }
 
 void CMainFrame::TakeNamedHandOvers(CCorvaneApp& app) {
-  std::vector<CInstanceNoticeDriver::HandedOver> taken =
-      CInstanceNoticeDriver(app.GetInstanceHandler())
-          .TakeWindowNameHandOvers(app.m_cmdLine.GetWindowName(), CCorvaneApp::GetInstanceId());
+  if (!app.GetInstanceHandler()) return;
+  std::vector<CInstanceNoticeDriver::HandedOver> taken;
+  try {
+    taken = CInstanceNoticeDriver(app.GetInstanceHandler())
+                .TakeWindowNameHandOvers(app.m_cmdLine.GetWindowName(), CCorvaneApp::GetInstanceId(),
+                                         static_cast<LONG>(m_namedHandOvers.size()), m_namedHandOverBytes);
+  } catch (const COleException& e) {
+    // The records stayed locked: what waits there stays for the next take, and its start withdraws it when
+    // that comes too late.
+    TRACE(u"CMainFrame::TakeNamedHandOvers, the instance records could not be changed (%ld)\n",
+          static_cast<long>(e.m_sc));
+    return;
+  }
   TRACE(u"CMainFrame::WindowProc (GetWindowNameMsgID), InstanceID from InstanceHandler=%ld, %u taken\n",
         CCorvaneApp::GetInstanceId(), static_cast<unsigned>(taken.size()));
-  for (CInstanceNoticeDriver::HandedOver& handed : taken)
-    m_namedHandOvers.push_back({std::move(handed.texts), handed.hidden});
+  for (CInstanceNoticeDriver::HandedOver& handed : taken) {
+    m_namedHandOverBytes += handed.bytes;
+    m_namedHandOvers.push_back({std::move(handed.texts), handed.hidden, handed.bytes});
+  }
 }
 
 void CMainFrame::ShowNamedHandOvers(CCorvaneApp& app) {
@@ -315,6 +327,9 @@ void CMainFrame::ShowNamedHandOvers(CCorvaneApp& app) {
   // of the window too), also when this one opens a box.
   NamedHandOver next = std::move(m_namedHandOvers.front());
   m_namedHandOvers.pop_front();
+  m_namedHandOverBytes -= next.bytes;
+  // The records learn that the list holds one less (and what came meanwhile is taken with it).
+  TakeNamedHandOvers(app);
   if (!m_namedHandOvers.empty()) {
     ::PostMessage(GetSafeHwnd(), app.m_uSkylWindowNameMsg, static_cast<WPARAM>(CCorvaneApp::GetInstanceId()), 0);
   }

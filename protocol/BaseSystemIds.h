@@ -225,12 +225,15 @@ constexpr DISPID kRegisterWindowName = 11;    // (name, instance id, VARIANT)
 constexpr DISPID kRemoveWindowName = 12;
 // Where the records give the name to no live window, the windows that hold names are asked first; where none
 // holds it, the VARIANT (out) names the processes that did not answer (a text of their numbers) or is empty.
-constexpr DISPID kLookUpWindowName = 13;      // (name, out I4 instance id, out VARIANT, out BOOL flag)
+// With ask FALSE the windows are not asked (a start asks once: its later look-up reads the records only).
+constexpr DISPID kLookUpWindowName = 13;  // (name, out I4 instance id, out VARIANT, out BOOL flag[, BOOL ask])
 // Queues the texts for the name's window and waits, within the start's bound, until that window has taken them.
 constexpr DISPID kHandOverToWindowName = 14;  // (name, instance id, VARIANT array of BSTR, flag[, BOOL hidden])
 // Every hand-over waiting for the name, oldest first, taken at once by the instance that holds it (none for
-// another instance): an array of VARIANT {VARIANT array of BSTR, BOOL hidden}.
-constexpr DISPID kTakeWindowNameHandOvers = 15;  // (name, instance id, out VARIANT)
+// another instance): an array of VARIANT {VARIANT array of BSTR, BOOL hidden, I4 bytes of its texts}. With the
+// count and the bytes its window's own list holds before the take, the entry tells them, with what was taken,
+// to the starts that count what waits for the window.
+constexpr DISPID kTakeWindowNameHandOvers = 15;  // (name, instance id, out VARIANT[, I4 count, I4 bytes])
 constexpr DISPID kRemoveInstance = 16;        // (instance id; -1 = those that have ended)
 constexpr DISPID kSetTracing = 17;            // (on, 0)
 constexpr DISPID kAddMainWindow = 18;         // (hwnd)
@@ -259,6 +262,9 @@ constexpr HRESULT kWindowNameOtherForm = static_cast<HRESULT>(0x80040320u);
 // The window that holds the name runs but did not take the hand-over within the start's wait for its answer (it
 // is stopped or does not answer): the hand-over is withdrawn and the name stays with that window.
 constexpr HRESULT kWindowNameNotTaken = static_cast<HRESULT>(0x80040321u);
+// The hand-over is neither queued nor marked as taken by the name's window: it went with the records (removed
+// or rewritten from outside) before that window took it.
+constexpr HRESULT kWindowNameLost = static_cast<HRESULT>(0x80040324u);
 // The registered message a start sends the windows that hold names to ask whether one holds the name it looks
 // up (the ask itself waits in the records).
 constexpr const char16_t* kWindowNameAskedMessage = u"SkylWindowNameAsked";

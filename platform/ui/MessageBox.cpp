@@ -57,6 +57,22 @@ QMessageBox::ButtonRole RoleOf(int id) {
   }
 }
 
+// A box shows at most this many characters of its text: what it names (a display name handed over by another
+// program, a path) may be megabytes long, which a box cannot show and would lay out again at every size it
+// tries. A longer text keeps its beginning and its end, with an ellipsis between.
+constexpr qsizetype kMaxShownChars = 2000;
+constexpr qsizetype kShownEndChars = 500;
+
+CString Bounded(const CString& text) {
+  const QString& whole = text.qstr();
+  if (whole.size() <= kMaxShownChars) return text;
+  qsizetype head = kMaxShownChars - kShownEndChars;
+  if (whole.at(head - 1).isHighSurrogate()) --head;
+  qsizetype tail = kShownEndChars;
+  if (whole.at(whole.size() - tail).isLowSurrogate()) --tail;
+  return CString(whole.left(head) + QStringLiteral(" \u2026 ") + whole.right(tail));
+}
+
 // The button that Esc or the window's close button chooses: Cancel when there is one, OK for a lone OK.
 int EscapeId(const std::vector<platform::ui::MessageBoxButton>& buttons) {
   for (const auto& b : buttons) {
@@ -183,6 +199,7 @@ CString ApplicationTitle() {
 
 int ShowMessageBox(const MessageBoxRequest& request) {
   MessageBoxRequest full = request;
+  full.text = Bounded(full.text);
   if (full.buttons.empty()) full.buttons = DefaultButtons(full.style);
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || QThread::currentThread() == app->thread()) return ShowOnThisThread(full);

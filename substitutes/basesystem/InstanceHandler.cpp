@@ -251,7 +251,11 @@ bool OwnerRuns(const QJsonObject& entry) { return CInstanceRecords::OwnerRuns(en
 
 // A window name's entry names the process that registered it, so that the name of a process that ended
 // without giving it back counts as free.
-QJsonObject WindowNameEntry(long instance) { return Owned({{"instance", static_cast<qint64>(instance)}}); }
+// A window name's entry as this version writes it: `marksTaken` tells a start that its window marks what it
+// takes (a window of an earlier version takes a hand-over without a mark).
+QJsonObject WindowNameEntry(long instance) {
+  return Owned({{"instance", static_cast<qint64>(instance)}, {"marksTaken", true}});
+}
 
 // The collections whose entries name their owner.
 const std::vector<const char*> kOwnedCollections{"instances",   "values",      "notices",       "loginOnce",
@@ -359,10 +363,80 @@ bool WithinWaitingBound(std::size_t count, qsizetype bytes) {
   return count <= static_cast<std::size_t>(kMaxWaitingHandOvers) && bytes <= kMaxWaitingBytes;
 }
 
-// Whether the queue has room for one more hand-over of `bytes`.
-bool RoomFor(const QJsonArray& queue, qsizetype bytes) {
+// What the name's window holds in its own list, taken and not yet shown, as it last wrote it into its entry:
+// {"count", "bytes"} (what is no count reads as none).
+struct Held {
+  qint64 count = 0;
+  qint64 bytes = 0;
+};
+
+Held HeldBy(const QJsonObject& entry) {
+  const QJsonObject held = entry.value("held").toObject();
+  return {std::max<qint64>(0, held.value("count").toInteger()), std::max<qint64>(0, held.value("bytes").toInteger())};
+}
+
+// Whether one more hand-over of `bytes` may wait for the name's window: its queue in the records and the list
+// its window holds count together.
+bool RoomFor(const QJsonObject& entry, qsizetype bytes) {
+  const QJsonArray queue = entry.value("handOvers").toArray();
+  const Held held = HeldBy(entry);
+  if (held.count >= kMaxWaitingHandOvers || held.bytes > kMaxWaitingBytes) return false;
+  bytes += static_cast<qsizetype>(held.bytes);
   for (const QJsonValue& waiting : queue) bytes += QueuedBytes(waiting.toObject());
-  return WithinWaitingBound(static_cast<std::size_t>(queue.size()) + 1, bytes);
+  return WithinWaitingBound(static_cast<std::size_t>(queue.size() + held.count) + 1, bytes);
+}
+
+// The window writes into its entry which starts' hand-overs it took, each with the time it took it, so that a
+// start tells a hand-over its window took from one that went with the records (a file removed or rewritten
+// from outside). A start takes its own mark out once it read it; what no start read goes once no start could
+// still wait for it. The marks are one text, a line each ("<time> <start>"): thousands of them cost a change of
+// the records little.
+constexpr qint64 kTakenKeptMs = 20000;
+
+qint64 NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void StoreMarks(QJsonObject& entry, const QStringList& marks) {
+  if (marks.isEmpty()) {
+    entry.remove("taken");
+  } else {
+    entry["taken"] = marks.join(u'\n');
+  }
+}
+
+// Marks the hand-overs of `from` as taken in `entry`, and lets go of those marked before that no start waits for.
+void MarkTaken(QJsonObject& entry, const QStringList& from) {
+  const qint64 now = NowMs();
+  // The oldest mark comes first: while it is kept, all are.
+  const QString marked = entry.value("taken").toString();
+  const qint64 oldest = marked.left(marked.indexOf(u' ')).toLongLong();
+  if (from.isEmpty() && (marked.isEmpty() || (oldest <= now && now - oldest < kTakenKeptMs))) return;
+  QStringList kept;
+  for (const QString& mark : marked.split(u'\n', Qt::SkipEmptyParts)) {
+    const qint64 at = mark.section(u' ', 0, 0).toLongLong();
+    if (at <= now && now - at < kTakenKeptMs) kept << mark;
+  }
+  for (const QString& start : from) {
+    if (!start.contains(u'\n')) kept << QString::number(now) + u' ' + start;
+  }
+  if (kept.size() > kMaxWaitingHandOvers) kept = kept.mid(kept.size() - kMaxWaitingHandOvers);
+  StoreMarks(entry, kept);
+}
+
+// Whether the name's window marked the hand-over of `from` as taken; the mark goes.
+bool TakeTakenMark(QJsonObject& records, const QString& name, const QString& from) {
+  QJsonObject entry = CollectionOf(records, "windowNames").value(name).toObject();
+  QStringList marks = entry.value("taken").toString().split(u'\n', Qt::SkipEmptyParts);
+  for (qsizetype i = 0; i < marks.size(); ++i) {
+    if (marks.at(i).section(u' ', 1) != from) continue;
+    marks.removeAt(i);
+    StoreMarks(entry, marks);
+    Put(records, "windowNames", name, entry);
+    return true;
+  }
+  return false;
 }
 
 // Whether `entry` is the window name of instance `id` that the caller may give up: this process's, or that of
@@ -448,10 +522,11 @@ NameHolder AskRunningWindows(const QString& name, QStringList* unanswered) {
   return holder;
 }
 
-// A hand-over queued for a window name as the records keep it: its texts and whether they stood in the start's
-// login range.
-COleVariant HandOverOf(const QJsonValue& texts, bool hidden) {
-  return VariantArray({TextArray(FromJson(texts)), COleVariant(static_cast<short>(hidden ? -1 : 0), VT_BOOL)});
+// A hand-over queued for a window name as the records keep it: its texts, whether they stood in the start's
+// login range, and the bytes of its texts (what it takes of the bound on what waits).
+COleVariant HandOverOf(const QJsonValue& texts, bool hidden, qsizetype bytes) {
+  return VariantArray({TextArray(FromJson(texts)), COleVariant(static_cast<short>(hidden ? -1 : 0), VT_BOOL),
+                       COleVariant(static_cast<LONG>(bytes))});
 }
 
 }  // namespace
@@ -683,9 +758,13 @@ void CInstanceHandler::AddWindowMembers() {
     NameHolder holder = LiveWindowName(records, name);
     if (records != before) UpdateOrFail([&](QJsonObject& r) { holder = LiveWindowName(r, name); });
     // The records are no proof that nobody holds the name (a file removed, rewritten or restored from outside):
-    // the running windows are asked.
+    // the running windows are asked, once in a start (a later look-up of the start reads the records only).
+    const bool ask = a.Count() <= 4 || a.Bool(4);
     QStringList unanswered;
-    if (holder.entry.isEmpty() && !holder.otherForm) holder = AskRunningWindows(name, &unanswered);
+    if (ask && holder.entry.isEmpty() && !holder.otherForm) {
+      TRACE(u"CInstanceHandler::LookUpWindowName, the windows that hold names are asked for %s\n", name);
+      holder = AskRunningWindows(name, &unanswered);
+    }
     if (holder.otherForm) Throw(instance::kWindowNameOtherForm);
     const QJsonObject& entry = holder.entry;
     a.SetLong(1, entry.isEmpty() ? -1 : static_cast<LONG>(entry.value("instance").toInteger()));
@@ -718,9 +797,9 @@ void CInstanceHandler::AddWindowMembers() {
       // of what waits for one window.
       QJsonObject handOver{{"from", from}, {"texts", ToJson(args)}};
       if (hidden) handOver["hidden"] = true;
-      QJsonArray queue = entry.value("handOvers").toArray();
-      full = !RoomFor(queue, QueuedBytes(handOver));
+      full = !RoomFor(entry, QueuedBytes(handOver));
       if (full) return true;
+      QJsonArray queue = entry.value("handOvers").toArray();
       queue.append(handOver);
       entry["handOvers"] = queue;
       return Put(r, "windowNames", name, entry);
@@ -732,40 +811,76 @@ void CInstanceHandler::AddWindowMembers() {
     if (owner == -1) Throw(E_INVALIDARG);
     if (full) Throw(instance::kWindowNameQueueFull);
     Broadcast(u"SkylWindowName", owner);
-    // The window takes the queue out of the records as the notice reaches its loop, also while a box of it
-    // waits (it shows them after the answer): what is no longer queued was taken.
+    // The window takes the queue out of the records into its own list as the notice reaches its loop, also
+    // while a box of it waits (it shows them after the answer), and marks what it took in its entry. A
+    // hand-over that is neither queued nor marked went with the records.
     const DWORD wait = platform::WaitBound::Cut(kWindowNameAnswerMs);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
-    while (IsQueued(QueuedHandOvers(CInstanceRecords::Read(), name), from) && std::chrono::steady_clock::now() < end) {
+    for (;;) {
+      if (!IsQueued(QueuedHandOvers(CInstanceRecords::Read(), name), from)) break;
+      if (std::chrono::steady_clock::now() >= end) break;
       Sleep(kHandOverLookMs);
     }
     bool withdrawn = false;
-    UpdateOrFail([&](QJsonObject& r) { withdrawn = Withdraw(r, name, from); });
+    bool taken = false;
+    UpdateOrFail([&](QJsonObject& r) {
+      withdrawn = Withdraw(r, name, from);
+      taken = TakeTakenMark(r, name, from);
+      // A window of an earlier version that still holds the name took it without a mark.
+      const QJsonObject now = CollectionOf(r, "windowNames").value(name).toObject();
+      if (!withdrawn && !taken && now.value("instance").toInteger(-1) == owner && !now.value("marksTaken").toBool()) {
+        taken = OwnerRuns(now);
+      }
+    });
     if (withdrawn) {
       TRACE(u"CInstanceHandler::HandOverToWindowName, the window of %s did not take the hand-over\n", name);
       Throw(instance::kWindowNameNotTaken);
+    }
+    if (!taken) {
+      TRACE(u"CInstanceHandler::HandOverToWindowName, the hand-over to %s went with the records\n", name);
+      Throw(instance::kWindowNameLost);
     }
   });
   Method(instance::kTakeWindowNameHandOvers, u"TakeWindowNameHandOvers", [](CDispArgs& a, COleVariant&) {
     const QString name = a.String(0).qstr().toUpper();
     const long id = a.Long(1);
+    // Optional: what the window's own list holds before this take, written into its entry with what it takes.
+    const bool publish = a.Count() > 4;
+    const qint64 heldCount = publish ? std::max<qint64>(0, a.Long(3)) : 0;
+    const qint64 heldBytes = publish ? std::max<qint64>(0, a.Long(4)) : 0;
     std::vector<COleVariant> taken;
     ChangeOrFail([&](QJsonObject& r) {
       QJsonObject entry = CollectionOf(r, "windowNames").value(name).toObject();
       // Only the window that holds the name takes what was handed to it.
       if (!entry.value("instance").isDouble() || entry.value("instance").toInteger() != id) return true;
+      qint64 bytes = heldBytes;
+      QStringList from;
       // What a start of the previous version left: one hand-over in the entry itself, which that start does
       // not wait for. It came before any of the queue that this window has not taken yet.
       if (entry.contains("handOver")) {
-        taken.push_back(HandOverOf(entry.value("handOver"), entry.value("handOverHidden").toBool()));
+        const QJsonObject old{{"texts", entry.value("handOver")}};
+        taken.push_back(HandOverOf(old.value("texts"), entry.value("handOverHidden").toBool(), QueuedBytes(old)));
+        bytes += QueuedBytes(old);
       }
       for (const QJsonValue& queued : entry.value("handOvers").toArray()) {
-        taken.push_back(HandOverOf(queued.toObject().value("texts"), queued.toObject().value("hidden").toBool()));
+        const QJsonObject handOver = queued.toObject();
+        const qsizetype size = QueuedBytes(handOver);
+        taken.push_back(HandOverOf(handOver.value("texts"), handOver.value("hidden").toBool(), size));
+        bytes += size;
+        if (handOver.value("from").isString()) from << handOver.value("from").toString();
       }
-      if (taken.empty()) return true;
-      // Taken once, all in one change of the records.
-      for (const char* key : {"handOver", "handOverHidden", "handOvers"}) entry.remove(key);
-      return Put(r, "windowNames", name, entry);
+      const QJsonObject before = entry;
+      // Taken once, all in one change of the records, and marked for the starts that wait.
+      if (!taken.empty()) {
+        for (const char* key : {"handOver", "handOverHidden", "handOvers"}) entry.remove(key);
+      }
+      MarkTaken(entry, from);
+      if (publish) {
+        const qint64 count = heldCount + static_cast<qint64>(taken.size());
+        if (count == 0) entry.remove("held");
+        else entry["held"] = QJsonObject{{"count", count}, {"bytes", bytes}};
+      }
+      return entry == before || Put(r, "windowNames", name, entry);
     });
     a.SetVariant(2, VariantArray(taken));
   });

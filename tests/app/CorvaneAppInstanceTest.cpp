@@ -214,7 +214,7 @@ TESTENV_CHILD_ROLE(windowNameOwner) {
   if (!platform::fs::WriteFileAtomic(ready, "ready")) return 8;
   if (!platform::ui::ProcessEventsUntil([&] { return frame.Count(windowNameMsg) > 0; }, kBoundMs)) return 5;
   const std::vector<CInstanceNoticeDriver::HandedOver> taken =
-      CInstanceNoticeDriver(app.m_handler).TakeWindowNameHandOvers(u"north", 5001);
+      CInstanceNoticeDriver(app.m_handler).TakeWindowNameHandOvers(u"north", 5001, 0, 0);
   if (taken.size() != 1) return 6;
   QStringList texts;
   for (const CString& text : taken.front().texts) texts << text.qstr();

@@ -21,7 +21,9 @@
 #include "platform/ui/MessageTexts.h"
 #include "platform/ui/View.h"
 #include "protocol/BaseSystemIds.h"
+#include "platform/sync/WaitBound.h"
 #include "substitutes/basesystem/InstanceRecords.h"
+#include "substitutes/basesystem/VariantArrays.h"
 #include "substitutes/display/DisplayEngineFactories.h"
 
 #include <gmock/gmock.h>
@@ -33,6 +35,8 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QMessageBox>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -241,6 +245,62 @@ TEST_F(MainFrameWndProcTest, WindowNameHandOverOpensWhatWasHandedToThisInstance)
   Send(u"SkylWindowName", static_cast<WPARAM>(ownId));
   EXPECT_EQ(boxes, std::vector<CString>{u"C:\\kn\\pict\\old.v was not found."});
   EXPECT_FALSE(entry().contains("handOver"));
+}
+
+// While a box of the window waits, it takes what starts hand it at once into its own list, and that list counts
+// with the records' queue against the bound: with as many as it keeps taken, the next start is refused at once.
+// After the answer they are shown one per turn, in the order they came, and what the list holds goes from the
+// records with them, so that a start has room again.
+TEST_F(MainFrameWndProcTest, WhatAWindowHoldsWhileItsBoxWaitsCountsAgainstTheBoundAndIsShownInOrderAfterIt) {
+  ASSERT_EQ(S_OK, app->CreateSingleton());
+  const LONG ownId = CCorvaneApp::GetInstanceId();
+  app->m_cmdLine.m_windowNameGiven = 1;
+  app->m_cmdLine.m_windowName = u"panel";
+  ASSERT_TRUE(app->RegisterWindowName());
+  const auto texts = [](const QString& display) { return basesys::TextArray({display, QString()}); };
+  const auto entry = [] { return CInstanceRecords::Read().value("windowNames").toObject().value("PANEL").toObject(); };
+  const int most = basesys::instance::kMaxWaitingHandOvers;
+  const auto display = [](int i) { return QString(R"(C:\kn\pict\d%1.v)").arg(i); };
+  // All but one planted (without the start that would wait for each: no mark of what was taken is left for
+  // them), the last by a start that waits for the window.
+  ASSERT_TRUE(CInstanceRecords::Update([&](QJsonObject& r) {
+    QJsonArray queue;
+    for (int i = 0; i < most - 1; ++i)
+      queue.append(QJsonObject{{"texts", QJsonArray{display(i), ""}}});
+    QJsonObject names = r.value("windowNames").toObject();
+    QJsonObject own = names.value("PANEL").toObject();
+    own["handOvers"] = queue;
+    names["PANEL"] = own;
+    r["windowNames"] = names;
+  }));
+  boxes.clear();
+  QWidget waitingBox;
+  auto box = std::make_unique<platform::ui::WaitingBoxScope>(&waitingBox, [] {});
+  EXPECT_EQ(S_OK, testenv::HandOverAsLaterStart(app->GetInstanceHandler(), u"panel", ownId, texts(display(most - 1)),
+                                                [&] { Send(u"SkylWindowName", static_cast<WPARAM>(ownId)); }));
+  EXPECT_TRUE(boxes.empty()) << "nothing is shown while the box waits";
+  EXPECT_FALSE(entry().contains("handOvers")) << "all taken at once";
+  EXPECT_EQ(entry().value("held").toObject().value("count").toInteger(), most);
+  {
+    const platform::WaitBound startsWait(300);
+    CInstanceHandOverDriver start(app->GetInstanceHandler());
+    EXPECT_EQ(basesys::instance::kWindowNameQueueFull,
+              start.HandOverToWindowName(u"panel", ownId, texts("over.v"), FALSE));
+  }
+  box.reset();
+  platform::ui::ProcessEventsUntil(
+      [&] {
+        platform::ui::PumpMessages();
+        return boxes.size() >= static_cast<std::size_t>(most);
+      },
+      120000);
+  ASSERT_EQ(boxes.size(), static_cast<std::size_t>(most));
+  for (int i = 0; i < most; ++i) {
+    ASSERT_EQ(boxes[static_cast<std::size_t>(i)].qstr(), display(i) + " was not found.") << i;
+  }
+  EXPECT_FALSE(entry().contains("held")) << "shown to the end, the list holds nothing";
+  EXPECT_EQ(S_OK, testenv::HandOverAsLaterStart(app->GetInstanceHandler(), u"panel", ownId, texts("again.v"),
+                                                [&] { Send(u"SkylWindowName", static_cast<WPARAM>(ownId)); }));
 }
 
 TEST_F(MainFrameWndProcTest, TraceAndNoticeSwitchesActOnlyForThisProcess) {

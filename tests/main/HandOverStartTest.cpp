@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -23,18 +24,20 @@
 #include <QJsonObject>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <functional>
 
 namespace {
 
 constexpr int kBoundMs = 60000;
 
-QString Display(const char* name) { return QString(R"(C:\kn\apl\DEMO\PICT\%1.v)").arg(name); }
+QString Display(const QString& name) { return QString(R"(C:\kn\apl\DEMO\PICT\%1.v)").arg(name); }
+QString Display(const char* name) { return Display(QString::fromLatin1(name)); }
 
 struct TracedRun : testenv::ProgramRun {
   TracedRun(const QString& machine, const QString& runtime)
@@ -553,6 +556,118 @@ TEST(HandOverStart, AWindowTakesItsWholeQueueAtOnceAnswersItsCloseMeanwhileAndRe
   // Each turn that shows one traces what it took first (nothing, after the first).
   EXPECT_LT(window.run.ErrorsRead().count("(GetWindowNameMsgID), InstanceID from InstanceHandler"), 10000)
       << "it showed all before it closed";
+}
+
+
+// A window named B is stopped; a start of another name finds that name in no record and asks the windows that
+// hold names once, in one wait for their answers (before the start-up lock and again under it it would wait
+// twice), then takes the name with a window of its own and says why.
+TEST(HandOverStart, AStartAsksTheWindowsThatHoldNamesOnce) {
+  RunningWindow window("B");
+  ASSERT_TRUE(window.started) << window.run.Errors().toStdString();
+  ASSERT_EQ(::kill(window.run.Pid(), SIGSTOP), 0);
+  TracedRun start(window.machine, window.runtime);
+  QElapsedTimer took;
+  took.start();
+  ASSERT_TRUE(start.Start({"-windowname:C", Display("bay2")}));
+  EXPECT_TRUE(start.WaitForErrors("window shown:")) << start.ErrorsRead().right(400).toStdString();
+  std::printf("the start showed its window after %lld ms\n", static_cast<long long>(took.elapsed()));
+  EXPECT_EQ(start.ErrorsRead().count("the windows that hold names are asked for C"), 1)
+      << start.ErrorsRead().right(400).toStdString();
+  EXPECT_TRUE(start.WaitForErrors(QString("the windows of processes %1, which hold window names, did not answer "
+                                          "within 5 s")
+                                      .arg(window.run.Pid())))
+      << start.ErrorsRead().right(400).toStdString();
+  ASSERT_EQ(::kill(window.run.Pid(), SIGCONT), 0);
+  EXPECT_EQ(start.Close(), 18);
+}
+
+// A window named A is stopped; a start queues its display for A, and the records file goes before A took it. The
+// start does not end 0 as if A had taken it: it says that its display went with the records, and opens it in a
+// window of its own.
+TEST(HandOverStart, AStartWhoseDisplayWentWithTheRecordsSaysSoAndShowsItItself) {
+  RunningWindow window("A");
+  ASSERT_TRUE(window.started) << window.run.Errors().toStdString();
+  const QString records = window.runtime + "/instance-records.json";
+  ASSERT_EQ(::kill(window.run.Pid(), SIGSTOP), 0);
+  TracedRun start(window.machine, window.runtime);
+  ASSERT_TRUE(start.Start({"-windowname:A", Display("bay2")}));
+  EXPECT_TRUE(testenv::WaitFor(
+      [&] { return !WindowNames(window.runtime).value("A").toObject().value("handOvers").toArray().isEmpty(); },
+      kBoundMs));
+  ASSERT_TRUE(QFile::remove(records));
+  EXPECT_TRUE(start.WaitForErrorsOrEnd(
+      "corvane: -windowname:a: the display went with the instance records, which were removed or written over from "
+      "outside while the start waited, before the window that holds the name took it"))
+      << start.ErrorsRead().right(600).toStdString();
+  ASSERT_EQ(::kill(window.run.Pid(), SIGCONT), 0);
+  EXPECT_TRUE(start.WaitForErrors("window shown:")) << start.ErrorsRead().right(400).toStdString();
+  EXPECT_EQ(start.Close(), 18);
+}
+
+// The most a process keeps in memory at once, in kB (VmHWM).
+qint64 PeakKb(qint64 pid) {
+  QFile status(QString("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+  }
+  return -1;
+}
+
+// A window shows what it took in the order it came, also 1,000 at once (all but one planted, the last by a
+// start; MainFrameWndProcTest shows 10,000 behind a box), and one of 8 MiB, without keeping more in memory at
+// once than a dozen copies of what it was handed.
+TEST(HandOverStart, AWindowShowsWhatItTookInOrderWithinWhatItsSizeExplains) {
+  RunningWindow window;
+  ASSERT_TRUE(window.started) << window.run.Errors().toStdString();
+  const QString records = window.runtime + "/instance-records.json";
+  const auto plant = [&](const QJsonArray& queue) {
+    QFile file(records);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QJsonObject r = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonObject names = r.value("windowNames").toObject();
+    QJsonObject entry = names.value("NORTH").toObject();
+    entry["handOvers"] = queue;
+    names["NORTH"] = entry;
+    r["windowNames"] = names;
+    return platform::fs::WriteFileAtomic(records, QJsonDocument(r).toJson(QJsonDocument::Compact));
+  };
+  const struct {
+    const char* what;
+    int planted;
+    qsizetype size;  // of each planted display's name
+  } cases[] = {{"1,000", 999, 0}, {"8 MiB", 1, (8 << 20) - 64}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QJsonArray queue;
+    QStringList shown;
+    for (int i = 0; i < c.planted; ++i) {
+      const QString name = c.size == 0 ? QString("gone%1").arg(i) : QString(c.size, u'g');
+      // Planted without the start that would wait for each (the window leaves no mark of them).
+      queue.append(QJsonObject{{"texts", QJsonArray{Display(name), ""}}});
+      if (c.size == 0) shown << "message box: " + Display(name) + " was not found.";
+    }
+    const qint64 before = PeakKb(window.run.Pid());
+    ASSERT_TRUE(plant(queue));
+    TracedRun last(window.machine, window.runtime);
+    ASSERT_TRUE(last.Start({"-windowname:North", Display(c.size == 0 ? "bay3" : "bay2")}));
+    EXPECT_EQ(last.Finish(), 0) << last.ErrorsRead().right(400).toStdString();
+    EXPECT_TRUE(window.Shows(c.size == 0 ? "(bay3)" : "(bay2)"))
+        << WindowTitle(window.runtime, window.run.Pid()).toStdString();
+    const qint64 peak = PeakKb(window.run.Pid());
+    std::printf("%s: peak RSS %lld kB before, %lld kB after\n", c.what, static_cast<long long>(before),
+                static_cast<long long>(peak));
+    // The window keeps no more at once than a dozen copies of what it was handed (as UTF-16), and 64 MiB.
+    EXPECT_LT(peak - before, 12 * 2 * c.size / 1024 + 64 * 1024);
+    QString errors = window.run.Errors();
+    qsizetype at = 0;
+    for (const QString& line : shown) {
+      at = errors.indexOf(line, at);
+      ASSERT_GE(at, 0) << line.toStdString();
+    }
+  }
+  EXPECT_EQ(window.run.Close(), 18);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ChildProcess.h"
 #include "ChildRoles.h"
 #include "TestFiles.h"
+#include "WindowNameHandOver.h"
 #include "platform/core/Handles.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/core/ProcessInfo.h"
@@ -890,7 +891,103 @@ TEST_F(InstanceHandlerTest, AWindowTakesEveryWaitingHandOverAtOnceAndABoundRefus
     ASSERT_EQ(QStringList({QString("bay%1.v").arg(i), ""}), one.first) << i;
     ASSERT_FALSE(one.second) << i;
   }
-  EXPECT_EQ(QStringList({"instance", "life", "pid", "started"}), queued().keys()) << "each taken once";
+  // Each taken once; what was taken stays marked for the starts that wait for it.
+  EXPECT_EQ(QStringList({"instance", "life", "pid", "started", "taken"}), queued().keys());
+  EXPECT_EQ(instance::kMaxWaitingHandOvers, queued().value("taken").toString().split('\n').size());
+}
+
+// What the name's window holds in its own list (taken, not yet shown, as it wrote it into its entry) counts with
+// the records' queue against the bound. A take writes what the list holds then and marks what it took for the
+// starts that wait; a start whose hand-over is neither queued nor marked (the records went meanwhile) is told so,
+// never that its window took it.
+TEST_F(InstanceHandlerTest, WhatTheWindowHoldsCountsWithItsQueueAndAStartLearnsWhetherItsHandOverWasTaken) {
+  const auto plant = [](qint64 heldCount, qint64 heldBytes, int queued) {
+    QJsonArray queue;
+    for (int i = 0; i < queued; ++i) {
+      queue.append(QJsonObject{{"from", QString("s-%1").arg(i)}, {"texts", QJsonArray{"a.v"}}});
+    }
+    QJsonObject entry = CInstanceRecords::Owned({{"instance", 7800}});
+    if (queued > 0) entry["handOvers"] = queue;
+    if (heldCount > 0) entry["held"] = QJsonObject{{"count", heldCount}, {"bytes", heldBytes}};
+    return CInstanceRecords::Update([&](QJsonObject& r) { r = {{"windowNames", QJsonObject{{"HELD", entry}}}}; });
+  };
+  const auto entry = [] { return CInstanceRecords::Read().value("windowNames").toObject().value("HELD").toObject(); };
+  const qint64 most = instance::kMaxWaitingHandOvers;
+  const qint64 bytes = instance::kMaxWaitingBytes;
+  // "one.v" is 5 bytes; a hand-over of "a.v" 3.
+  const struct {
+    qint64 heldCount, heldBytes;
+    int queued;
+    bool room;
+  } cases[] = {
+      {most - 1, 10, 0, true},   {most - 2, 10, 1, true},    {most - 1, 10, 1, false},
+      {most, 10, 0, false},      {1, bytes - 5, 0, true},    {1, bytes - 4, 0, false},
+      {1, bytes - 8, 1, true},   {1, bytes - 7, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.heldCount << " held, " << c.heldBytes << " bytes, " << c.queued << " queued");
+    ASSERT_TRUE(plant(c.heldCount, c.heldBytes, c.queued));
+    const platform::WaitBound startsWait(100);
+    const HRESULT hr = Call(handler, instance::kHandOverToWindowName, VTS_BSTR VTS_I4 VTS_VARIANT VTS_BOOL, u"held",
+                            7800L, TextArray({"one.v", ""}), FALSE);
+    // With room, it is queued and withdrawn again, since nobody takes it here.
+    EXPECT_EQ(c.room ? instance::kWindowNameNotTaken : instance::kWindowNameQueueFull, hr);
+    EXPECT_EQ(c.queued, entry().value("handOvers").toArray().size());
+  }
+
+  const auto take = [&](LONG heldCount, LONG heldBytes) {
+    VARIANT all;
+    all.vt = VT_EMPTY;
+    EXPECT_EQ(S_OK, Call(handler, instance::kTakeWindowNameHandOvers, VTS_BSTR VTS_I4 VTS_PVARIANT VTS_I4 VTS_I4,
+                         u"held", 7800L, &all, heldCount, heldBytes));
+    std::vector<LONG> sizes;
+    for (const COleVariant& one : VariantsOf(all)) sizes.push_back(VariantsOf(one).at(2).lVal);
+    VariantClear(&all);
+    return sizes;
+  };
+  ASSERT_TRUE(plant(0, 0, 2));
+  EXPECT_EQ(std::vector<LONG>({3, 3}), take(3, 100));
+  EXPECT_EQ(QJsonValue(QJsonObject{{"count", 5}, {"bytes", 106}}), entry().value("held"));
+  // A line for each: the time it was taken and its start.
+  const QStringList marks = entry().value("taken").toString().split('\n');
+  ASSERT_EQ(2, marks.size());
+  EXPECT_EQ("s-0", marks.at(0).section(' ', 1));
+  EXPECT_EQ("s-1", marks.at(1).section(' ', 1));
+  EXPECT_TRUE(take(0, 0).empty());
+  EXPECT_FALSE(entry().contains("held")) << "a list shown to its end holds nothing";
+
+  // A later start: taken by the window (its mark goes once read), taken by a window of an earlier version (which
+  // marks nothing, and whose entry does not say it marks), or gone with the records file or its queue.
+  const QString records = CInstanceRecords::FilePath();
+  const auto dropQueue = [&](bool marksTaken) {
+    EXPECT_TRUE(CInstanceRecords::Update([&](QJsonObject& r) {
+      QJsonObject names = r.value("windowNames").toObject();
+      QJsonObject own = names.value("HELD").toObject();
+      own.remove("handOvers");
+      if (marksTaken) own["marksTaken"] = true;
+      names["HELD"] = own;
+      r["windowNames"] = names;
+    }));
+  };
+  const struct {
+    const char* what;
+    std::function<void()> deliver;
+    HRESULT answer;
+  } starts[] = {
+      {"taken", [&] { take(0, 0); }, S_OK},
+      {"taken by an earlier version", [&] { dropQueue(false); }, S_OK},
+      {"its queue emptied from outside", [&] { dropQueue(true); }, instance::kWindowNameLost},
+      {"the records removed", [&] { EXPECT_TRUE(QFile::remove(records)); }, instance::kWindowNameLost},
+      {"the records written over", [&] { EXPECT_TRUE(platform::fs::WriteFileAtomic(records, "{}")); },
+       instance::kWindowNameLost},
+  };
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.what);
+    ASSERT_TRUE(plant(0, 0, 0));
+    EXPECT_EQ(start.answer, testenv::HandOverAsLaterStart(handler, u"held", 7800L,
+                                                          TextArray({"two.v", ""}), start.deliver));
+    EXPECT_FALSE(entry().contains("taken")) << "the start took its mark out";
+  }
 }
 
 // A window gives up its own name only: at its end (this process) or in the notice after its fault (another
