@@ -17,6 +17,7 @@
 #include "platform/shell/StartChannel.h"
 #include "platform/shell/UserProgram.h"
 #include "platform/ui/CommandLineInfo.h"
+#include "platform/ui/DisplayEnd.h"
 #include "platform/ui/InputApplication.h"
 #include "platform/ui/LoginSecrets.h"
 #include "platform/ui/MessageBox.h"
@@ -237,7 +238,10 @@ int main(int argc, char** argv) {
   DemoInstallation demo(!automationStart && runtimeProblem.isEmpty());
   const FontConfigurationReader fontConfiguration;
   platform::com::bus::KeepToolkitOffMissingBus();
+  // A display that went before this start reached it fails the start, with its code, instead of a signal.
+  platform::ui::FailStartWithoutDisplay(true);
   platform::ui::InputApplication qapp(toolkitArgc, toolkitArgv);
+  platform::ui::FailStartWithoutDisplay(false);
   platform::com::bus::ToolkitStarted();
   // From here on SIGTERM, SIGINT and SIGHUP end the program in order: the main window is closed once the
   // loop runs, or the loop ends at once when there is no window yet.

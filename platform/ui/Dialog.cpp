@@ -11,6 +11,7 @@
 #include "platform/ui/ScreenRoom.h"
 #include "platform/ui/Static.h"
 #include "platform/ui/TabCtrl.h"
+#include "platform/ui/TopLevelShow.h"
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/WinApp.h"
 #include "platform/trace/Trace.h"
@@ -309,7 +310,7 @@ INT_PTR CDialog::DoModal() {
   // Once the program ends, nothing opens any more.
   if (!token.ended && !queue->ModalLoopsEnding()) {
     CenterWindow();
-    widget->show();
+    platform::ui::ShowTopLevel(widget, SW_SHOW);
   }
   {
     platform::ui::WaitingBoxScope waiting(widget, [&] { queue->EndLoop(&token, IDCANCEL); });

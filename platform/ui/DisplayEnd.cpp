@@ -8,6 +8,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WinApp.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QThread>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 
+#include <poll.h>
 #include <xcb/xcb.h>
 
 // Xlib's functions used here, declared alone: Xlib.h's macros (Bool, Status, True, None ...) would reach the
@@ -47,19 +49,29 @@ void KeepXlibFromEndingTheProcess(Display* display) {
   g_previousIOErrorHandler = XSetIOErrorHandler(OnXlibIOError);
 }
 
+// The one question: the connection broke when xcb found it broken, or when the X server closed its end of the
+// socket and the toolkit's reader has not read that yet (a busy machine).
+bool ConnectionBroken(xcb_connection_t* connection) {
+  if (xcb_connection_has_error(connection) != 0) return true;
+  pollfd socket{xcb_get_file_descriptor(connection), POLLRDHUP, 0};
+  return ::poll(&socket, 1, 0) > 0 && (socket.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 // From any thread: a wait for a lock on the UI thread gives up when the display goes, so that the end runs.
-bool ConnectionBroken() {
+bool ConnectionBrokenFromAnyThread() {
   xcb_connection_t* connection = g_connection;
-  return g_watching > 0 && connection && xcb_connection_has_error(connection) != 0;
+  return g_watching > 0 && connection && ConnectionBroken(connection);
 }
 
 bool DisplayLost() {
   if (g_watching == 0 || g_ending || QThread::currentThread() != g_uiThread) return false;
   xcb_connection_t* connection = g_connection;
-  return connection && xcb_connection_has_error(connection) != 0;
+  return connection && ConnectionBroken(connection);
 }
 
-[[noreturn]] void EndWithTheDisplay(const char16_t* where) {
+// Returns only where the application's exit runs already and this is not the exit of the process: that exit goes
+// on, its boxes cancelled, and ends the program.
+void EndWithTheDisplay(const char16_t* where, bool atExit) {
   g_ending = true;
   platform::fs::GiveUpLockWaits();  // the end's steps wait for locks one second in all
   TRACE(u"The connection to the X server was lost (%s): the session of the main window ends without a loop\n",
@@ -69,6 +81,10 @@ bool DisplayLost() {
   HoldWindows();
   CMessageQueue::ForCurrentThread()->AbandonLoops(IDCANCEL);
   DropKeptSteps();
+  if (AfxExitRuns() && !atExit) {
+    TRACE(u"The application's exit runs already: it goes on without the display\n");
+    return;
+  }
   std::exit(AfxEndWithoutLoop());
 }
 
@@ -76,7 +92,7 @@ bool DisplayLost() {
 // toolkit's, which found the broken connection first; the end's own exit() in here runs the destructors left and
 // ends the process with the end's code (the C library runs every handler once and takes the last exit's code).
 void AtThreadExit(void*) {
-  if (DisplayLost()) EndWithTheDisplay(u"at the toolkit's exit");
+  if (DisplayLost()) EndWithTheDisplay(u"at the toolkit's exit", true);
 }
 
 }  // namespace
@@ -90,7 +106,7 @@ void WatchDisplay() {
     g_connection = x11->connection();
     g_uiThread = QThread::currentThread();
     if (Display* display = x11->display()) KeepXlibFromEndingTheProcess(display);
-    platform::fs::SetLockWaitEnd(ConnectionBroken, [] { EndIfDisplayLost(); });
+    platform::fs::SetLockWaitEnd(ConnectionBrokenFromAnyThread, [] { EndIfDisplayLost(); });
   }
   // Registered as a thread-local object's destructor is (with an object of this image to tell the image).
   abi::__cxa_thread_atexit(AtThreadExit, nullptr, &g_watching);
@@ -104,8 +120,34 @@ void StopWatchingDisplay() {
   g_connection = nullptr;
 }
 
-void EndIfDisplayLost() {
-  if (DisplayLost()) EndWithTheDisplay(u"found by the program");
+bool EndIfDisplayLost() {
+  if (DisplayLost()) EndWithTheDisplay(u"found by the program", false);
+  return g_ending;
+}
+
+namespace {
+
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+void OnToolkitStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (g_previousMessageHandler) g_previousMessageHandler(type, context, message);
+  if (type != QtFatalMsg) return;
+  std::fprintf(stderr, "corvane: the start failed: the toolkit could not start on the display \"%s\"\n",
+               qgetenv("DISPLAY").constData());
+  std::fflush(stderr);
+  // Nothing of the program runs yet: nothing is left to end in order.
+  std::_Exit(1);
+}
+
+}  // namespace
+
+void FailStartWithoutDisplay(bool on) {
+  if (on) {
+    g_previousMessageHandler = qInstallMessageHandler(OnToolkitStartMessage);
+  } else {
+    qInstallMessageHandler(g_previousMessageHandler);
+    g_previousMessageHandler = nullptr;
+  }
 }
 
 }  // namespace platform::ui

@@ -1,6 +1,8 @@
 #include "platform/ui/ModalDialog.h"
 
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/TopLevelShow.h"
+#include "platform/ui/UiDefs.h"
 #include "platform/ui/WindowStacking.h"
 
 #include <QApplication>
@@ -88,7 +90,7 @@ int RunModalDialog(QDialog* dialog) {
       QObject::connect(dialog, &QObject::destroyed, [&] { queue->EndLoop(&token, QDialog::Rejected); });
   if (!dialog->testAttribute(Qt::WA_ShowModal)) dialog->setWindowModality(Qt::ApplicationModal);
   WaitingBoxScope waiting(dialog, [&] { queue->EndLoop(&token, QDialog::Rejected); });
-  if (!queue->ModalLoopsEnding()) dialog->show();
+  if (!queue->ModalLoopsEnding()) ShowTopLevel(dialog, SW_SHOW);
   const int result = queue->RunLoop(&token);
   if (!guard) return QDialog::Rejected;
   QObject::disconnect(finished);

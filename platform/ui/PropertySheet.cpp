@@ -4,6 +4,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/PropertyPage.h"
+#include "platform/ui/TopLevelShow.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -102,7 +103,7 @@ INT_PTR CPropertySheet::DoModal() {
   dialog->setWindowModality(Qt::ApplicationModal);
   auto queue = CMessageQueue::ForCurrentThread();
   // Once the program ends, nothing opens any more.
-  if (!queue->ModalLoopsEnding()) dialog->show();
+  if (!queue->ModalLoopsEnding()) platform::ui::ShowTopLevel(dialog, SW_SHOW);
   {
     // A box like any other: a step that must not wait for it ends it as Cancel.
     platform::ui::WaitingBoxScope waiting(dialog, [&] { queue->EndLoop(&token, IDCANCEL); });

@@ -55,6 +55,9 @@ void EndSession() {
 void ServeSignals() {
   unsigned char numbers[16];
   const ssize_t n = ::read(g_pipe[0], numbers, sizeof numbers);
+  // A display that went first ends the program as it does (the signal's close would reach the window system);
+  // once its end was taken, a signal changes nothing.
+  if (n > 0 && platform::ui::EndIfDisplayLost()) return;
   for (ssize_t i = 0; i < n; ++i) {
     TRACE(u"Termination signal %d: ending the session of the main window\n", static_cast<int>(numbers[i]));
     CMessageQueue::ForCurrentThread()->EndModalLoops(IDCANCEL, EndSession);

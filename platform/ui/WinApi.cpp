@@ -5,6 +5,7 @@
 #include "platform/ui/IpcBridge.h"
 #include "platform/ui/KeyboardRule.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/TopLevelShow.h"
 #include "platform/ui/UiClock.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WindowRegistry.h"
@@ -155,18 +156,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   CWnd* w = OwnWindow(hwnd);
   if (!w || !w->GetWidget()) return FALSE;
   QWidget* widget = w->GetWidget();
-  if (platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(widget)) return platform::ui::ShowHeld(*held, cmd);
-  const BOOL wasVisible = widget->isVisible();
-  switch (cmd) {
-    case SW_HIDE: widget->hide(); break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE: widget->showMinimized(); break;
-    case SW_SHOWMAXIMIZED: widget->showMaximized(); break;
-    case SW_RESTORE:
-    case SW_SHOWNORMAL: widget->isWindow() ? widget->showNormal() : widget->show(); break;
-    default: widget->show(); break;
-  }
+  const BOOL wasVisible = platform::ui::ShowTopLevel(widget, cmd);
+  if (platform::ui::WindowsHeld()) return wasVisible;
   // A dialog shown is in front and active, also one that showed already (a dialog that first shows is
   // brought there as it shows).
   const bool activates = cmd != SW_HIDE && cmd != SW_MINIMIZE && cmd != SW_SHOWMINIMIZED &&

@@ -16,6 +16,13 @@
 namespace {
 
 CWinApp* g_app = nullptr;  // the one application object
+bool g_exitRuns = false;   // the application's exit has begun (UI thread)
+
+// The application's exit, once: every end comes here.
+int RunExit(CWinApp& app) {
+  g_exitRuns = true;
+  return app.ExitInstance();
+}
 
 std::function<int(int)>& ProgramEnd() {
   static std::function<int(int)> end;
@@ -52,7 +59,7 @@ int CWinApp::Run() {
   CTerminationSignals closeOnSignals;
   platform::ui::EndStart();
   m_exitCode = platform::ui::RunMessageLoop();
-  return ExitInstance();
+  return RunExit(*this);
 }
 
 void CWinApp::AddDocTemplate(CSingleDocTemplate* docTemplate) {
@@ -111,9 +118,9 @@ int AfxWinMain() {
     DestroyMainWindow(*app);
     // No loop ran: the start failed unless the application said otherwise.
     if (app->m_exitCode == 0 && !app->m_startCompleted) app->m_exitCode = 1;
-    return app->ExitInstance();
+    return RunExit(*app);
   }
-  if (!app->m_pMainWnd && AfxOleGetUserCtrl()) return app->ExitInstance();
+  if (!app->m_pMainWnd && AfxOleGetUserCtrl()) return RunExit(*app);
   const int code = app->Run();
   // A program that ended its loop itself may leave its main window.
   DestroyMainWindow(*app);
@@ -124,15 +131,20 @@ void AfxSetProgramEnd(std::function<int(int)> end) { ProgramEnd() = std::move(en
 
 int AfxProgramEnd(int code) { return ProgramEnd() ? ProgramEnd()(code) : code; }
 
+bool AfxExitRuns() { return g_exitRuns; }
+
 int AfxEndWithoutLoop() {
   CWinApp* app = g_app;
   if (!app) return AfxProgramEnd(1);
+  // The process ends inside the application's exit (the toolkit's exit() under a box of it): that exit is not
+  // run a second time; the code is the one it would have given.
+  if (g_exitRuns) return AfxProgramEnd(app->m_exitCode);
   const HWND main = app->m_pMainWnd ? app->m_pMainWnd->GetSafeHwnd() : nullptr;
   if (main) ::SendMessage(main, WM_ENDSESSION, TRUE, 0);
   // The code the loop would have ended with; a start that ends before it had a window failed, as in AfxWinMain.
   app->m_exitCode = CMessageQueue::ForCurrentThread()->QuitCode();
   if (app->m_exitCode == 0 && !main && !app->m_startCompleted) app->m_exitCode = 1;
-  const int code = app->ExitInstance();
+  const int code = RunExit(*app);
   DestroyMainWindow(*app);
   return AfxProgramEnd(code);
 }

@@ -77,5 +77,9 @@ int AfxProgramEnd(int code);
 
 // The end when no loop can run any more (the display went: DisplayEnd.h): the main window's session
 // ends at once, as a termination signal ends it but sent instead of posted, then the application's exit and
-// the program's end run. Returns the process's exit code. UI thread, with the thread's loops abandoned.
+// the program's end run. Returns the process's exit code. UI thread, with the thread's loops abandoned. Where the
+// application's exit runs already, only the program's end runs, with the code that exit would have given.
 int AfxEndWithoutLoop();
+
+// Whether the application's exit (ExitInstance) has begun: it runs once, whichever end comes first.
+bool AfxExitRuns();

@@ -2,7 +2,9 @@
 
 #include "platform/fs/PathMap.h"
 #include "platform/ui/DropFiles.h"
+#include "platform/ui/DisplayEnd.h"
 #include "platform/ui/HeldWindows.h"
+#include "platform/ui/TopLevelShow.h"
 #include "platform/ui/WidgetBridge.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WinApp.h"
@@ -90,18 +92,14 @@ LRESULT DefaultSystemCommand(CWnd* wnd, WPARAM wParam) {
   if (wnd->m_hWnd == t_appliedHwnd && command == t_appliedCommand) return 0;  // the window manager did it
   QWidget* w = wnd->GetWidget();
   if (!w) return 0;
-  if (platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(w)) {
-    if (command == SC_MINIMIZE) platform::ui::ShowHeld(*held, SW_MINIMIZE);
-    if (command == SC_MAXIMIZE) platform::ui::ShowHeld(*held, SW_SHOWMAXIMIZED);
-    if (command == SC_RESTORE) platform::ui::ShowHeld(*held, SW_RESTORE);
-  }
-  if (command != SC_CLOSE && platform::ui::WindowsHeld()) return 0;
   switch (command) {
-    case SC_MINIMIZE: w->showMinimized(); break;
-    case SC_MAXIMIZE: w->showMaximized(); break;
+    case SC_MINIMIZE: platform::ui::ShowTopLevel(w, SW_MINIMIZE); break;
+    case SC_MAXIMIZE: platform::ui::ShowTopLevel(w, SW_SHOWMAXIMIZED); break;
     case SC_RESTORE:
-      if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-      else w->showNormal();
+      if (w->isMinimized() && !platform::ui::EndIfDisplayLost() && !platform::ui::WindowsHeld())
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+      else
+        platform::ui::ShowTopLevel(w, SW_RESTORE);
       break;
     case SC_CLOSE: SendMessage(wnd->m_hWnd, WM_CLOSE, 0, 0); break;
     default: break;

@@ -1,6 +1,7 @@
 #include "platform/ui/Wnd.h"
 
 #include "platform/ui/DC.h"
+#include "platform/ui/DisplayEnd.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/HeldWindows.h"
 #include "platform/ui/Input.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/ScreenRoom.h"
+#include "platform/ui/TopLevelShow.h"
 #include "platform/ui/WidgetBridge.h"
 #include "platform/ui/WindowLife.h"
 #include "platform/ui/WindowScrollBars.h"
@@ -56,6 +58,11 @@ RECT ToRect(const QRect& r) {
   return out;
 }
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+// What changes a top-level window asks the display first (TopLevelShow.h); its held values once the display went.
+platform::ui::HeldWindow* HeldOnceAsked(QWidget* widget) {
+  if (widget && widget->isWindow()) platform::ui::EndIfDisplayLost();
+  return platform::ui::HeldWindowOf(widget);
+}
 
 // Copies a window text into a caller's buffer of `maxCount` characters (terminator included), cut to fit;
 // returns the characters copied.
@@ -177,11 +184,7 @@ BOOL CWnd::CreateFromWidget(QWidget* widget, CWnd* parent, UINT id, DWORD style,
       return FALSE;
     }
   }
-  if (platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(widget)) {
-    if (style & WS_VISIBLE) platform::ui::ShowHeld(*held, SW_SHOW);
-  } else if (style & WS_VISIBLE) {
-    widget->show();
-  }
+  if (style & WS_VISIBLE) platform::ui::ShowTopLevel(widget, SW_SHOW);
   return TRUE;
 }
 
@@ -528,14 +531,14 @@ CWnd* CWnd::GetActiveWindow() { return WindowOfWidget(QApplication::activeWindow
 
 BOOL CWnd::SetForegroundWindow() {
   if (!m_widget) return FALSE;
-  if (platform::ui::HeldWindowOf(m_widget->window())) return TRUE;
+  if (HeldOnceAsked(m_widget->window())) return TRUE;
   // In front; the keyboard only by the rule (what the operator typed elsewhere since stays there).
   platform::ui::Activate(m_widget->window());
   return TRUE;
 }
 
 void CWnd::BringWindowToTop() {
-  if (m_widget && !platform::ui::HeldWindowOf(m_widget->window())) platform::ui::RaiseWithOwnedWindows(m_widget);
+  if (m_widget && !HeldOnceAsked(m_widget->window())) platform::ui::RaiseWithOwnedWindows(m_widget);
 }
 
 CString CWnd::GetTextOfWidget() const {
@@ -557,7 +560,7 @@ void CWnd::SetTextOfWidget(const CString& text) {
   QWidget* w = m_widget.data();
   if (!w) return;
   const QString& s = text.qstr();
-  if (platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(w)) held->title = s;
+  if (platform::ui::HeldWindow* held = HeldOnceAsked(w)) held->title = s;
   else if (w->isWindow()) w->setWindowTitle(s);
   else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(s);
   else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(s);
@@ -735,13 +738,8 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
   CORVANE_CHECK_THREAD(m_threadChecker);
   const DWORD before = GetStyle();
   m_style = (m_style & ~remove) | add;
-  if (platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(m_widget)) {
-    if (remove & WS_VISIBLE) platform::ui::ShowHeld(*held, SW_HIDE);
-    if (add & WS_VISIBLE) platform::ui::ShowHeld(*held, SW_SHOW);
-  } else if (m_widget) {
-    if (remove & WS_VISIBLE) m_widget->hide();
-    if (add & WS_VISIBLE) m_widget->show();
-  }
+  if (m_widget && (remove & WS_VISIBLE)) platform::ui::ShowTopLevel(m_widget, SW_HIDE);
+  if (m_widget && (add & WS_VISIBLE)) platform::ui::ShowTopLevel(m_widget, SW_SHOW);
   if (m_widget) {
     if (remove & WS_DISABLED) EnableWidget(m_widget, true);
     if (add & WS_DISABLED) EnableWidget(m_widget, false);
@@ -754,10 +752,11 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT) {
   CORVANE_CHECK_THREAD(m_threadChecker);
   const DWORD before = m_exStyle;
   m_exStyle = (m_exStyle & ~remove) | add;
-  if (m_widget && ((remove | add) & WS_EX_TOPMOST) && !platform::ui::HeldWindowOf(m_widget)) {
+  if (m_widget && ((remove | add) & WS_EX_TOPMOST) && !platform::ui::EndIfDisplayLost() &&
+      !platform::ui::HeldWindowOf(m_widget)) {
     const bool visible = m_widget->isVisible();
     m_widget->setWindowFlag(Qt::WindowStaysOnTopHint, (m_exStyle & WS_EX_TOPMOST) != 0);
-    if (visible) m_widget->show();  // changing window flags hides a window
+    if (visible) platform::ui::ShowTopLevel(m_widget, SW_SHOW);  // changing window flags hides a window
   }
   return before != m_exStyle;
 }
@@ -797,7 +796,7 @@ void CWnd::GetClientRect(LPRECT rect) const {
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
   CORVANE_CHECK_THREAD(m_threadChecker);
   if (!m_widget) return;
-  if (platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(m_widget)) {
+  if (platform::ui::HeldWindow* held = HeldOnceAsked(m_widget)) {
     platform::ui::MoveHeld(*held, QPoint(x, y), QSize(width, height));
     return;
   }
@@ -818,7 +817,7 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
   if (!m_widget) return FALSE;
   if (after == &wndTopMost) ModifyStyleEx(0, WS_EX_TOPMOST);
   if (after == &wndNoTopMost) ModifyStyleEx(WS_EX_TOPMOST, 0);
-  if (platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(m_widget)) {
+  if (platform::ui::HeldWindow* held = HeldOnceAsked(m_widget)) {
     const QRect frame = platform::ui::HeldFrame(*held);
     platform::ui::MoveHeld(*held, flags & SWP_NOMOVE ? frame.topLeft() : QPoint(x, y),
                            flags & SWP_NOSIZE ? held->geometry.size() : QSize(cx, cy));
@@ -830,8 +829,8 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
   if (!(flags & SWP_NOSIZE)) m_widget->resize(cx, cy);
   if (!(flags & SWP_NOZORDER) && after == &wndTop) platform::ui::RaiseWithOwnedWindows(m_widget);
   if (!(flags & SWP_NOZORDER) && after == &wndBottom) m_widget->lower();
-  if (flags & SWP_SHOWWINDOW) m_widget->show();
-  if (flags & SWP_HIDEWINDOW) m_widget->hide();
+  if (flags & SWP_SHOWWINDOW) platform::ui::ShowTopLevel(m_widget, SW_SHOW);
+  if (flags & SWP_HIDEWINDOW) platform::ui::ShowTopLevel(m_widget, SW_HIDE);
   return TRUE;
 }
 
@@ -884,7 +883,7 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement) {
   CORVANE_CHECK_THREAD(m_threadChecker);
   if (!placement || !m_widget) return FALSE;
   const QRect r = ToQRect(placement->rcNormalPosition);
-  if (platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(m_widget)) {
+  if (platform::ui::HeldWindow* held = HeldOnceAsked(m_widget)) {
     if (held->state != SW_SHOWNORMAL) platform::ui::ShowHeld(*held, SW_SHOWNORMAL);
     held->geometry = held->normal = r;
     // Shown normal already, where it shows at all.
@@ -895,16 +894,16 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement) {
     }
     return TRUE;
   }
-  if (m_widget->isMaximized() || m_widget->isMinimized()) m_widget->showNormal();
+  if (m_widget->isMaximized() || m_widget->isMinimized()) platform::ui::ShowTopLevel(m_widget, SW_SHOWNORMAL);
   m_widget->setGeometry(r);
   switch (placement->showCmd) {
-    case SW_HIDE: m_widget->hide(); break;
+    case SW_HIDE:
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE: m_widget->showMinimized(); break;
-    case SW_SHOWMAXIMIZED: m_widget->showMaximized(); break;
+    case SW_SHOWMINNOACTIVE:
+    case SW_SHOWMAXIMIZED: platform::ui::ShowTopLevel(m_widget, static_cast<int>(placement->showCmd)); break;
     default:
-      if (m_widget->isVisible()) m_widget->showNormal();
+      if (m_widget->isVisible()) platform::ui::ShowTopLevel(m_widget, SW_SHOWNORMAL);
       break;
   }
   return TRUE;
@@ -923,7 +922,7 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
     area = screen->availableGeometry();
   }
   if (!area.isValid()) return;
-  platform::ui::HeldWindow* held = platform::ui::HeldWindowOf(m_widget);
+  platform::ui::HeldWindow* held = HeldOnceAsked(m_widget);
   // A window not shown yet has no frame: the one it will have counts, so that it lands where its frame fits.
   QWidget* ownerWidget = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
   QRect mine = held                  ? platform::ui::HeldFrame(*held)

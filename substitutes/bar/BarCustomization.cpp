@@ -4,6 +4,8 @@
 #include "substitutes/bar/BarBand.h"
 #include "substitutes/bar/BarBandCollection.h"
 #include "substitutes/bar/BarReturnValue.h"
+#include "platform/ui/TopLevelShow.h"
+#include "platform/ui/UiDefs.h"
 #include "protocol/BarIds.h"
 #include "substitutes/bar/BarTool.h"
 #include "substitutes/bar/BarToolCollection.h"
@@ -124,7 +126,7 @@ void CBarCustomization::OpenDialog() {
     End();
   });
   m_dialog = dialog;
-  dialog->show();
+  platform::ui::ShowTopLevel(dialog, SW_SHOW);
 }
 
 void CBarCustomization::CloseDialog() {

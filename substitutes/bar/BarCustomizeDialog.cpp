@@ -1,5 +1,6 @@
 #include "substitutes/bar/BarCustomizeDialog.h"
 
+#include "platform/ui/TopLevelShow.h"
 #include "protocol/BarIds.h"
 #include "substitutes/bar/ActiveBarControl.h"
 #include "substitutes/bar/BarBand.h"
@@ -130,7 +131,7 @@ QWidget* CBarCustomizeDialog::MakeToolbarsPage() {
     connect(question, &QMessageBox::finished, this, [this, name](int answer) {
       if (answer == QMessageBox::Yes) m_customization->DeleteToolbar(name);
     });
-    question->open();
+    platform::ui::ShowTopLevel(question, [question] { question->open(); });
   });
   button("BarCustomizeUndo", kTextUndo, u"Undo...", [this] {
     if (CBarBand* band = ChosenToolbar()) m_customization->UndoToolbar(band->Name());
@@ -280,7 +281,7 @@ QDialog* CBarCustomizeDialog::AskToolbarName(QWidget* owner, const CString& titl
     prompt->accept();
     done(chosen);
   });
-  prompt->open();
+  platform::ui::ShowTopLevel(prompt, [prompt] { prompt->open(); });
   name->setFocus();
   return prompt;
 }

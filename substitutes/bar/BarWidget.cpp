@@ -3,6 +3,7 @@
 #include "platform/core/Handles.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/PathMap.h"
+#include "platform/ui/TopLevelShow.h"
 #include "platform/ui/WidgetBridge.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/Wnd.h"
@@ -559,7 +560,7 @@ void CBarWidget::KeepShown(QMenu* menu, const QPoint& global) {
   if (m_shownPopup) m_shownPopup->close();
   m_shownPopup = menu;
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(global);
+  platform::ui::ShowTopLevel(menu, [menu, global] { menu->popup(global); });
 }
 
 QMenu* CBarWidget::NewMenu(QWidget* parent) const {

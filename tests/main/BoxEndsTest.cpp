@@ -72,7 +72,7 @@ QByteArray Settled(const QByteArray& layout) {
   return kept.join('\n');
 }
 
-// The files below `root`, by name: with their content (the layouts settled), or without.
+// The files below `root`, by name: with their content (the layouts and the layout's backup settled), or without.
 std::map<QString, QByteArray> FilesBelow(const QString& root, bool content) {
   std::map<QString, QByteArray> files;
   for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
@@ -83,7 +83,8 @@ std::map<QString, QByteArray> FilesBelow(const QString& root, bool content) {
       continue;
     }
     const QByteArray read = file.readAll();
-    files[path.mid(root.size())] = path.endsWith(".chg") || path.endsWith(".tb2") ? Settled(read) : read;
+    const bool layout = path.endsWith(".chg") || path.endsWith(".tb2") || path.endsWith(".tb2_backup");
+    files[path.mid(root.size())] = layout ? Settled(read) : read;
   }
   return files;
 }
@@ -217,6 +218,63 @@ TEST(BoxEnds, EveryEndOfAWindowWaitsForItsBoxAndNothingRunsInAWindowThatEnded) {
     }
   }
   EXPECT_TRUE(held) << report;
+}
+
+// A -login start whose X server ends while it starts: at moments from 0.35 s to 0.95 s after it started, and as it
+// starts its new window. The start ends by itself, 0 where its new window took the login first, else with the
+// failed start's 1 and standard error saying why; its failure box is not shown on the display that went. Neither
+// the start nor its new window is ended by a signal, leaves a crash dump or makes a window request once the
+// connection broke.
+TEST(BoxEnds, ALoginStartWhoseDisplayEndsWhileItStartsEndsWithItsCodeAndSaysWhy) {
+  if (const std::string missing = testenv::MissingWindowTools(false); !missing.empty()) GTEST_SKIP() << missing;
+  const QString machine = testenv::NewScratchFolder("machine");
+  // The new windows, whose starts end before them, come to this process, which tells how they ended (what other
+  // tests left to it goes first).
+  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  constexpr int kAsItStartsItsWindow = 0;
+  for (const int moment : {350, 650, 950, kAsItStartsItsWindow}) {
+    SCOPED_TRACE(moment == kAsItStartsItsWindow ? std::string("as it starts its window") : std::to_string(moment) + " ms");
+    testenv::XServer server;
+    ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
+    QProcessEnvironment env = testenv::ProgramEnvironmentOn(server.Display(), machine, testenv::NewScratchFolder("runtime"));
+    env.insert("LD_PRELOAD", CORVANE_X_REQUESTS_AFTER_LOSS);
+    env.insert("CORVANE_TRACE", "1");
+    testenv::ProgramRun start(CORVANE_PROGRAM, env);
+    QElapsedTimer started;
+    started.start();
+    ASSERT_TRUE(start.Start({"-login", "OPERATOR", "Operator-1", "DEMO"}));
+    if (moment == kAsItStartsItsWindow)
+      ASSERT_TRUE(start.WaitForErrors("CCorvaneApp::CreateNewCVProcess()")) << start.ErrorsRead().toStdString();
+    else
+      testenv::WaitFor([&] { return started.elapsed() >= moment; }, moment + 1000);
+    server.End();
+    const int code = start.Finish();
+    const QString said = start.ErrorsRead();
+    EXPECT_TRUE(code == 0 || code == 1) << "ended " << code << " (-1: by a signal or not at all):\n"
+                                        << said.right(3000).toStdString();
+    if (code == 1) {
+      EXPECT_TRUE(said.contains("corvane: the start failed: ") ||
+                  said.contains("corvane: the connection to the X server was lost"))
+          << "standard error does not say why:\n" << said.right(3000).toStdString();
+    }
+    EXPECT_FALSE(said.contains("X request after the connection broke")) << said.toStdString();
+    // Its new window, if it came up: ended by itself as well.
+    for (;;) {
+      int status = 0;
+      pid_t window = 0;
+      if (!testenv::WaitFor([&] { return (window = ::waitpid(-1, &status, WNOHANG)) != 0; }, kEndBoundMs)) {
+        ADD_FAILURE() << "the new window still runs 10 s after its X server ended";
+        break;
+      }
+      if (window < 0) break;
+      EXPECT_TRUE(WIFEXITED(status)) << "the new window " << window << " ended with status " << status;
+    }
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  EXPECT_FALSE(QDirIterator(machine, {"*.dmp"}, QDir::Files, QDirIterator::Subdirectories).hasNext())
+      << "a crash dump was left";
 }
 
 }  // namespace

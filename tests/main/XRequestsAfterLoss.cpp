@@ -65,12 +65,29 @@ CORVANE_WATCH(xcb_change_property,
 CORVANE_WATCH(xcb_set_input_focus, (xcb_connection_t * c, std::uint8_t revert, std::uint32_t focus, std::uint32_t time),
               (c, revert, focus, time))
 
-// Xlib's, which the toolkit uses for a window's title: on a broken connection Xlib itself is past use.
+// Xlib's, which the toolkit uses for a window's title and properties as it makes the window: on a broken connection
+// Xlib itself is past use (said before the call, which may not return).
+namespace {
+
+void SayOfXlib(_XDisplay* display, const char* name) {
+  using ConnectionOf = xcb_connection_t* (*)(_XDisplay*);
+  static const auto connectionOf = reinterpret_cast<ConnectionOf>(::dlsym(RTLD_DEFAULT, "XGetXCBConnection"));
+  if (connectionOf) Say(connectionOf(display), name);
+}
+
+}  // namespace
+
 extern "C" void XSetWMName(_XDisplay* display, unsigned long window, void* name) {
   using Function = void (*)(_XDisplay*, unsigned long, void*);
-  using ConnectionOf = xcb_connection_t* (*)(_XDisplay*);
   static const auto next = Next<Function>("XSetWMName");
-  static const auto connectionOf = reinterpret_cast<ConnectionOf>(::dlsym(RTLD_DEFAULT, "XGetXCBConnection"));
-  if (connectionOf) Say(connectionOf(display), "XSetWMName");
+  SayOfXlib(display, "XSetWMName");
   if (next) next(display, window, name);
+}
+
+extern "C" int XChangeProperty(_XDisplay* display, unsigned long window, unsigned long property, unsigned long type,
+                               int format, int mode, const unsigned char* data, int elements) {
+  using Function = int (*)(_XDisplay*, unsigned long, unsigned long, unsigned long, int, int, const unsigned char*, int);
+  static const auto next = Next<Function>("XChangeProperty");
+  SayOfXlib(display, "XChangeProperty");
+  return next ? next(display, window, property, type, format, mode, data, elements) : 0;
 }

@@ -32,9 +32,12 @@ their own; and the display's end table: each state is taken by windows of a mach
 under TABLE, twice, the reference ended by SIGTERM there and then (it must end 18), the other left (its folders
 and process ids said on a line "display end row ..."): a close question asked by Ctrl+Q and by another client's
 close (WM_DELETE_WINDOW without a time), Ctrl+Q kept behind a box, full screen, the font dialog, a property sheet
-(the coloring settings), the login dialog of a window started without a login, two windows, and a plain window
-with the toolkit's warnings switched off by QT_LOGGING_RULES and by the user's qtlogging.ini. The table's windows
-preload X_WATCH, which says each window request made once the X connection broke.
+(the coloring settings), the login dialog of a window started without a login, two windows, a plain window
+with the toolkit's warnings switched off by QT_LOGGING_RULES and by the user's qtlogging.ini, and Settings > Save
+layout, whose save (the reference's) shows its box "Layout has been successfully saved": the window left waits in
+its save for a lock on its settings folders that another process holds until the X server has ended, and then
+has its box to show on a display that went. The table's windows preload X_WATCH, which says each window request
+made once the X connection broke.
 One line per step: "STEP: held" or "STEP: lost: why". Exits 0 when every step held, 1 when one did not, 2 when
 A or R did not come up.
 
@@ -675,9 +678,56 @@ def quiet_home(folder):
     return {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config")}
 
 
-def table_state(row, folder):
+# Holds an exclusive lock on each folder named until the X server of DISPLAY has ended; says "held" once it holds
+# them all. A writer of the program's settings waits for such a lock before it writes into the folder.
+FOLDER_HOLDER = r'''
+import fcntl, os, sys
+from Xlib import display
+held = []
+for folder in sys.argv[1:]:
+    held.append(os.open(folder, os.O_RDONLY | os.O_DIRECTORY))
+    fcntl.flock(held[-1], fcntl.LOCK_EX)
+connection = display.Display()
+print("held", flush=True)
+try:
+    while True:
+        connection.next_event()
+except Exception:
+    pass
+'''
+
+
+def waits_for_lock(pid):
+    """Whether the process waits for a file lock (a waiter's line of /proc/locks)."""
+    with open("/proc/locks") as f:
+        return any(" -> " in line and f" {pid} " in line for line in f)
+
+
+def save_layout(frame, folder, left):
+    """Settings > Save layout in `frame`. The reference's save shows its box; a window `left` for the display's
+    end waits in its save, its settings folders below `folder` held until the X server has ended. None once
+    that is so, else why not."""
+    pid = pid_of(frame)
+    holder = None
+    if left:
+        settings = os.path.join(folder, "machine", "demo", "drive_c", "kn", "apl", "DEMO", "par")
+        folders = [path for path, _, _ in os.walk(settings)]
+        holder = subprocess.Popen([sys.executable, "-c", FOLDER_HOLDER, *folders], stdout=subprocess.PIPE)
+        if holder.stdout.readline().strip() != b"held":
+            return "the settings folders could not be held"
+    entry = settings_entry(frame, "miTSaveLayout")
+    if entry is None:
+        return f"the Settings menu shows no enabled Save layout ({stacking()})"
+    before = {w.id for w in mapped()}
+    click(entry[0] + entry[2] // 2, entry[1] + entry[3] // 2)
+    if left:
+        return None if wait_for(lambda: waits_for_lock(pid), 20) else "the save did not wait for its folders"
+    return None if wait_for(lambda: new_window_of(pid, before, "Skylet"), 20) else f"the save showed no box ({stacking()})"
+
+
+def table_state(row, folder, left=False):
     """Takes the state of `row` with windows of the machine in `folder`: (their process ids, None), or
-    (None, why not)."""
+    (None, why not). `left`: the windows are left for the display's end."""
     extra = {"QT_LOGGING_RULES": "default.warning=false"} if row == "warnings off by QT_LOGGING_RULES" else {}
     if row == "warnings off by qtlogging.ini":
         extra = quiet_home(folder)
@@ -688,7 +738,8 @@ def table_state(row, folder):
         dialog = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in known and title(w) == "Skylet - Login"),
                                        None))
         return ([pid_of(dialog)], None) if dialog else (None, f"no login dialog ({stacking()})")
-    user, password = (ENGINEER, ENGINEER_PASSWORD) if row == "font dialog" else (USER, PASSWORD)
+    # The engineer may change the menu font and save the layout.
+    user, password = (ENGINEER, ENGINEER_PASSWORD) if row in ("font dialog", "Save layout held") else (USER, PASSWORD)
     frames = [logged_in_window(env, name, user, password) for name in (("T", "U") if row == "two windows" else ("T",))]
     if None in frames:
         return None, f"a window did not come up logged in ({stacking()})"
@@ -700,6 +751,7 @@ def table_state(row, folder):
         "full screen": lambda: full_screen_by_ctrl_h(frame),
         "font dialog": lambda: open_font_dialog(frame),
         "property sheet": lambda: property_sheet(frame),
+        "Save layout held": lambda: save_layout(frame, folder, left),
     }
     why = acts[row]() if row in acts else None
     return (None, why) if why else ([pid_of(f) for f in frames], None)
@@ -707,7 +759,7 @@ def table_state(row, folder):
 
 TABLE_ROWS = ("close question by Ctrl+Q", "close question by another client's close", "Ctrl+Q kept behind a box",
               "full screen", "font dialog", "property sheet", "login dialog", "two windows",
-              "warnings off by QT_LOGGING_RULES", "warnings off by qtlogging.ini")
+              "warnings off by QT_LOGGING_RULES", "warnings off by qtlogging.ini", "Save layout held")
 
 
 def sigterm_ends(pids):
@@ -733,7 +785,7 @@ def display_end_table():
         why = sigterm_ends(reference)
         if why:
             return f"{row}, the reference: {why}"
-        left, why = table_state(row, folders[1])
+        left, why = table_state(row, folders[1], left=True)
         if why:
             return f"{row}: {why}"
         print(f"display end row {number} {folders[0]} {folders[1]} {','.join(map(str, left))}: {row}", flush=True)

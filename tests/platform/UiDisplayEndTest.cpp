@@ -1,0 +1,136 @@
+// The display's end runs once and shows nothing on a display that went, whatever comes first: a box that the
+// application's exit shows after its X server ended is not shown, the exit is not run a second time inside itself,
+// and it goes on and ends the program with its own code; a SIGTERM that comes with the X server's end while a box
+// is up ends the program once, as the display's end does. No window request goes out once the connection broke
+// (the children preload a library that says each one).
+
+#include "ChildRoles.h"
+#include "TestEnv.h"
+#include "TestFiles.h"
+#include "WindowManager.h"
+#include "XServer.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TerminationSignals.h"
+#include "platform/ui/WinApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include <poll.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+// Says "ready" on standard output, then waits until the X server has closed its end of the toolkit's connection
+// (the parent ends it on reading that), without serving anything meanwhile.
+void ReadyThenWaitForTheServersEnd() {
+  std::puts("ready");
+  std::fflush(stdout);
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  pollfd socket{xcb_get_file_descriptor(x11->connection()), POLLRDHUP, 0};
+  for (int i = 0; i < 200 && !(::poll(&socket, 1, 100) > 0 && (socket.revents & POLLRDHUP)); ++i) {
+  }
+}
+
+class CExitWithBox : public CWinApp {
+ public:
+  BOOL InitInstance() override {
+    m_exitCode = 7;
+    return FALSE;
+  }
+  int ExitInstance() override {
+    std::fprintf(stderr, "exit %d\n", ++m_exits);
+    ReadyThenWaitForTheServersEnd();
+    ::MessageBox(nullptr, u"The session has timed out.", u"Skylet", MB_OK | MB_ICONINFORMATION);
+    std::fprintf(stderr, "exit %d goes on\n", m_exits);
+    return CWinApp::ExitInstance();
+  }
+
+ private:
+  int m_exits = 0;
+};
+
+}  // namespace
+
+// The application's exit shows a box once the X server has ended.
+TESTENV_CHILD_ROLE(exitBoxAfterTheDisplayWent) {
+  CTerminationSignals watch;
+  CExitWithBox app;
+  return AfxProgramEnd(AfxWinMain());
+}
+
+// A box is up; the parent sends SIGTERM, then ends the X server; the program serves them both after that.
+TESTENV_CHILD_ROLE(signalAndDisplayEndUnderABox) {
+  CTerminationSignals watch;
+  QTimer::singleShot(0, [] {
+    ReadyThenWaitForTheServersEnd();
+    // The signal was sent before the X server's end: it is pending now too.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  });
+  ::MessageBox(nullptr, u"Close?", u"Skylet", MB_YESNO | MB_ICONQUESTION);
+  std::fputs("the box returned\n", stderr);
+  return 0;
+}
+
+namespace {
+
+TEST(UiDisplayEnd, RunsOnceAndShowsNothingOnTheDisplayThatWent) {
+  if (const std::string missing = testenv::MissingWindowTools(false); !missing.empty()) GTEST_SKIP() << missing;
+  struct Case {
+    const char* role;
+    bool signal;
+    int code;
+    const char* said;  // on standard error, in this order
+  };
+  const Case cases[] = {
+      {"exitBoxAfterTheDisplayWent", false, 7,
+       "exit 1\ncorvane: the connection to the X server was lost\nexit 1 goes on"},
+      {"signalAndDisplayEndUnderABox", true, 1, "corvane: the connection to the X server was lost"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.role);
+    testenv::XServer server;
+    ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", server.Display());
+    env.insert("LD_PRELOAD", CORVANE_X_REQUESTS_AFTER_LOSS);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(testenv::SelfPath(), {"--child", c.role});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(testenv::WaitFor([&] { return child.canReadLine() || child.waitForReadyRead(100); }, 20000));
+    ASSERT_EQ(child.readLine().trimmed(), "ready");
+    if (c.signal) {
+      ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGTERM), 0);
+    }
+    server.End();
+    const bool ended = child.waitForFinished(20000);
+    if (!ended) child.kill();
+    const QString said = QString::fromLocal8Bit(child.readAllStandardError());
+    ASSERT_TRUE(ended) << said.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(child.exitCode(), c.code) << said.toStdString();
+    qsizetype after = -1;
+    for (const QString& line : QString::fromLatin1(c.said).split('\n')) {
+      const qsizetype at = said.indexOf(line, after + 1);
+      EXPECT_GT(at, after) << "standard error does not say \"" << line.toStdString() << "\" there:\n"
+                           << said.toStdString();
+      after = std::max(after, at);
+    }
+    EXPECT_FALSE(said.contains("exit 2")) << "the exit ran again inside itself:\n" << said.toStdString();
+    EXPECT_FALSE(said.contains("X request after the connection broke")) << said.toStdString();
+    EXPECT_FALSE(said.contains("the box returned")) << "the program went on under a display that went";
+  }
+}
+
+}  // namespace
