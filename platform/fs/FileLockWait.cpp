@@ -16,6 +16,7 @@
 #include <ctime>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -52,6 +53,8 @@ std::optional<std::chrono::steady_clock::time_point> EndWaitsOver() {
   if (at == 0) return std::nullopt;
   return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(at + kEndWaitsNs));
 }
+
+// SetLockWaitEnd's check and what runs after a wait it gave up.
 std::atomic<bool (*)()> g_endCheck{nullptr};
 std::atomic<void (*)()> g_afterGivenUp{nullptr};
 
