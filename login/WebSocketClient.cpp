@@ -287,7 +287,11 @@ class EndpointTransport : public Transport {
   void TraceRefusedMessage(const Hdl& hdl) {
     std::error_code ec;
     ConnectionPtr connection = m_endpoint.get_con_from_hdl(hdl, ec);
-    if (ec || connection->get_local_close_code() != closecode::message_too_big) return;
+    if (ec) return;
+    DebuggerOutput("The WebSocket connection closed: ours %d (%s), the server's %d (%s)\n",
+                   static_cast<int>(connection->get_local_close_code()), connection->get_local_close_reason(),
+                   static_cast<int>(connection->get_remote_close_code()), connection->get_remote_close_reason());
+    if (connection->get_local_close_code() != closecode::message_too_big) return;
     TraceAlways("The WebSocket server sent a message longer than %d bytes; the connection is closed\n",
                 static_cast<int>(WebSocketClient::kMaxMessageBytes));
   }

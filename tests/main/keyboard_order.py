@@ -66,7 +66,9 @@ CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in th
                       screen, logged out (its layout saved so) and ended; another start logged in as ENGINEER in
                       its login dialog comes up in full screen, and Escape, the first key, brings its bars back.
 Each step waits for what the program shows (a window, the keyboard, a title, the bar's text); while another
-program's window comes up the operator pauses and presses no key. One line per step: "STEP: held" or "STEP:
+program's window comes up the operator pauses and presses no key. Each step starts from the same state,
+whatever the step before left: A logged in with no dialog, box or question of it open (one left open is
+answered by Escape, a login dialog logs in, and the step's line names what was found). One line per step: "STEP: held" or "STEP:
 lost: why". Exits 0 when every step held, 1 when one did not, 2 when window A was not found.
 
 Arguments: USER PASSWORD PROGRAM HOLD BARMAP SERVICE [--window-manager], SERVICE being the demo's messaging
@@ -872,7 +874,41 @@ def keys_after_a_restart_in_full_screen(frame):
             end(restarted)
 
 
-def step(name, outcome):
+def known_state(frame):
+    """Brings A back to where each step starts from, whatever the step before left: logged in, its window
+    alone on the display, no dialog, box or question of it open (each answered by Escape; a login dialog
+    logs in). What it found, else None."""
+    ours = pid_of(frame)
+    found = []
+    for _ in range(5):
+        left = [w for w in mapped() if pid_of(w) == ours and w.id != frame.id]
+        if not left:
+            break
+        window = left[-1]
+        found.append(f"'{title(window)}'")
+        if title(window) == "Skylet - Login":
+            xdotool("windowfocus", "--sync", str(window.id), "key", "ctrl+a", "BackSpace")
+            xdotool("type", "--delay", KEY_DELAY_MS, USER)
+            xdotool("key", "Tab", "ctrl+a", "BackSpace")
+            xdotool("type", "--delay", KEY_DELAY_MS, PASSWORD)
+            xdotool("key", "Return")
+            wait_for(lambda: logged_in(frame), 20)
+        else:
+            xdotool("windowfocus", "--sync", str(window.id), "key", "Escape")
+        wait_for(lambda: window.id not in [w.id for w in mapped()], 10)
+    return f"found open: {', '.join(found)}" if found else None
+
+
+def step(name, run, frame):
+    """Runs one step from the known state; prints "NAME: held" or "NAME: lost: why" (with what the step
+    before left open, if anything)."""
+    before = known_state(frame)
+    return report(name, run(frame), before)
+
+
+def report(name, outcome, before=None):
+    if outcome and before:
+        outcome += f" ({before} before the step)"
     print(f"{name}: " + (f"lost: {outcome}" if outcome else "held"), flush=True)
     return outcome is None
 
@@ -887,24 +923,26 @@ def main():
     if frame is None:
         print(f"window A was not found ({stacking()})", flush=True)
         return 2
-    held = step("the window's own keys right after the start", own_keys_after_the_start(frame))
-    held &= step("a request answered by a click gives the keyboard back", request_answered_by_a_click(frame))
+    held = step("the window's own keys right after the start", own_keys_after_the_start, frame)
+    held &= step("a request answered by a click gives the keyboard back", request_answered_by_a_click, frame)
     if UNDER_WINDOW_MANAGER:
-        held &= step("a close's question and a click into the window beside", question_and_click_beside(frame))
-    held &= step("late dialog", late_dialog(frame))
-    held &= step("late dialog after a click elsewhere", late_dialog_after_a_click_elsewhere(frame))
-    held &= step("a dialog turned to as it comes up", dialog_turned_to_as_it_comes_up(frame))
-    held &= step("a password typed while a hand-over brings a box", password_while_a_hand_over_brings_a_box(frame))
-    held &= step("a password typed while starts come up", password_while_starts_come_up(frame))
+        held &= step("a close's question and a click into the window beside", question_and_click_beside, frame)
+    held &= step("late dialog", late_dialog, frame)
+    held &= step("late dialog after a click elsewhere", late_dialog_after_a_click_elsewhere, frame)
+    held &= step("a dialog turned to as it comes up", dialog_turned_to_as_it_comes_up, frame)
+    held &= step("a password typed while a hand-over brings a box", password_while_a_hand_over_brings_a_box, frame)
+    held &= step("a password typed while starts come up", password_while_starts_come_up, frame)
+    # The three receiver steps run as one from the known state.
+    before = known_state(frame)
     for name, outcome in receiver_steps(frame):
-        held &= step(name, outcome)
+        held &= report(name, outcome, before)
     if not UNDER_WINDOW_MANAGER:
-        held &= step("keys typed under PointerRoot while a start launched ahead comes up",
-                     keys_stay_under_pointer_root(frame))
-        held &= step("a close's question while nobody has the keyboard", question_while_nobody_has_the_keyboard(frame))
-        held &= step("the keyboard comes back after a window manager ended",
-                     keyboard_back_after_a_window_manager_ended(frame))
-        held &= step("the keys right after a restart in full screen", keys_after_a_restart_in_full_screen(frame))
+        held &= step("keys typed under PointerRoot while a start launched ahead comes up", keys_stay_under_pointer_root,
+                     frame)
+        held &= step("a close's question while nobody has the keyboard", question_while_nobody_has_the_keyboard, frame)
+        held &= step("the keyboard comes back after a window manager ended", keyboard_back_after_a_window_manager_ended,
+                     frame)
+        held &= step("the keys right after a restart in full screen", keys_after_a_restart_in_full_screen, frame)
     return 0 if held else 1
 
 
