@@ -39,8 +39,14 @@ std::atomic<xcb_connection_t*> g_connection{nullptr};
 std::atomic<QThread*> g_uiThread{nullptr};
 XIOErrorHandlerFunction g_previousIOErrorHandler = nullptr;
 
+void EndWithTheDisplay(const char16_t* where, bool atExit);
+
 int OnXlibIOError(Display*) {
   TRACE(u"Xlib found the connection to the X server broken\n");
+  // Xlib goes back into the request that found the break, which it can no longer make (its buffer is gone): the
+  // end runs here, where Xlib's own handler would end the process.
+  if (!g_ending && g_watching > 0 && QThread::currentThread() == g_uiThread)
+    EndWithTheDisplay(u"found by Xlib", false);
   return 0;
 }
 
