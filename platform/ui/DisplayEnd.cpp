@@ -111,6 +111,7 @@ void WatchDisplay() {
   if (g_watching++ == 0) {
     g_connection = x11->connection();
     g_uiThread = QThread::currentThread();
+    TRACE(u"The program watches its connection to the X server\n");
     if (Display* display = x11->display()) KeepXlibFromEndingTheProcess(display);
     platform::fs::SetLockWaitEnd(ConnectionBrokenFromAnyThread, [] { EndIfDisplayLost(); });
   }
