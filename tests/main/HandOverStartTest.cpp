@@ -661,7 +661,9 @@ TEST(HandOverStart, AWindowShowsWhatItTookInOrderWithinWhatItsSizeExplains) {
     // The window keeps no more at once than a dozen copies of what it was handed (as UTF-16), and 64 MiB.
     EXPECT_LT(peak - before, 12 * 2 * c.size / 1024 + 64 * 1024);
     // The window's standard error may still hold the last boxes' lines when its title says the display shows.
-    if (!shown.isEmpty()) EXPECT_TRUE(window.run.WaitForErrors(shown.last()));
+    if (!shown.isEmpty()) {
+      EXPECT_TRUE(window.run.WaitForErrors(shown.last()));
+    }
     QString errors = window.run.Errors();
     qsizetype at = 0;
     for (const QString& line : shown) {
