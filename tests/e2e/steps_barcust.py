@@ -87,10 +87,12 @@ def _menu_entry(e2e, frame, map_folder, pid, menu, *entries):
         barmap.click(e2e, entry)
 
 
-def _close_notice(e2e, frame, what):
-    """Answers the message box that a command shows at its end."""
+def _close_notice(e2e, frame, what, before):
+    """Answers the message box that a command shows at its end: a window that was not shown `before` it (other
+    programs' windows of earlier steps may still be on the screen)."""
     notice = e2e.wait_for(what, lambda: [w for w in e2e.visible_windows(".")
-                                         if w != frame and "Customize" not in e2e.window_name(w)
+                                         if w != frame and w not in before
+                                         and "Customize" not in e2e.window_name(w)
                                          and not e2e.window_name(w).startswith("Skylet - Log")])[0]
     e2e.key(notice, "Return")
     e2e.wait_for(f"{what} to close", lambda: notice not in e2e.visible_windows("."))
@@ -122,14 +124,16 @@ def run(e2e, frame, out, map_folder, pid):
 
     # Settings > Save Layout with the main toolbar shown; View > Toolbars hides it; Settings > Reset Layout...
     # with the saved layout file (the dialog's choice once a saved layout exists) brings it back.
+    before = set(e2e.visible_windows("."))
     _menu_entry(e2e, frame, map_folder, pid, "miSettings", "miTSaveLayout")
-    _close_notice(e2e, frame, "the save's notice")
+    _close_notice(e2e, frame, "the save's notice", before)
     _menu_entry(e2e, frame, map_folder, pid, "miView", "miToolbars", "tbMain_MenuToolbarItem")
     e2e.wait_for("the main toolbar hidden", lambda: barmap.find(map_folder, pid, "tool", name=TOOLBAR_CAPTION_TOOL) is None)
+    before = set(e2e.visible_windows("."))
     _menu_entry(e2e, frame, map_folder, pid, "miSettings", "miTResetLayout")
     reset = e2e.wait_window("^Skylet - Layout Reset Confirmation$")
     e2e.key(reset, "Return")
-    _close_notice(e2e, frame, "the reset's notice")
+    _close_notice(e2e, frame, "the reset's notice", before | {reset})
     e2e.wait_for("the main toolbar back", lambda: barmap.find(map_folder, pid, "tool", name=TOOLBAR_CAPTION_TOOL))
     time.sleep(0.5)  # drawn, for the picture only
     e2e.picture(out, "e2e-layout-reset.png")
