@@ -725,12 +725,20 @@ def request_answered_by_a_click(frame):
     from A, Ctrl+L shows A's Logout dialog."""
     ours = pid_of(frame)
     ready = os.path.join(os.path.dirname(HOLD), "service-ready")
-    service = subprocess.Popen(["/usr/bin/python3", SERVICE, "--delay", "0", "--ready", ready],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # What the service says: among it each answer it got.
+    said = os.path.join(os.path.dirname(HOLD), "service-said")
+    with open(said, "wb") as errors:
+        service = subprocess.Popen(["/usr/bin/python3", SERVICE, "--delay", "0", "--ready", ready],
+                                   stdout=subprocess.DEVNULL, stderr=errors)
+
+    def answered(how):
+        return lambda: f"the operator {how} the request" in open(said, errors="replace").read()
+
     request = None
     try:
+        # Its start makes its certificates, which at load takes a while.
         if not wait_for(lambda: os.path.exists(ready) and os.path.getsize(ready) > 0 or service.poll() is not None,
-                        30) or service.poll() is not None:
+                        BOUND) or service.poll() is not None:
             return "the messaging service did not come up"
         dialog = logged_out(frame)
         if isinstance(dialog, str):
@@ -759,6 +767,8 @@ def request_answered_by_a_click(frame):
         click(-position.x + geometry.width * 119 // 205, -position.y + geometry.height * 98 // 112)
         if not wait_for(lambda: request.id not in [w.id for w in mapped()], 10):
             return f"the click on Accept did not answer the request ({stacking()})"
+        if not wait_for(answered("accepted"), 20):
+            return f"the service did not get A's acceptance ({stacking()})"
         xdotool("mousemove", "--sync", "1599", "999")
         if not wait_for(focus_on(frame), 10):
             return f"the keyboard did not come back to A from the request (focus: {focus_title()})"
@@ -771,7 +781,14 @@ def request_answered_by_a_click(frame):
     finally:
         if request is not None and request.id in [w.id for w in mapped()]:
             close_dialog(request)  # rejected, so that it does not stay for the steps after
+            # A sends the answer once the dialog closed: a service ended before it got it would leave A's box
+            # telling that the answer could not be sent.
+            wait_for(answered("rejected"), 20)
         end(service)
+        trace = os.environ.get("KEYBOARD_ORDER_TRACE")
+        if trace and "CORVANE_TRACE" in os.environ:
+            with open(trace, "ab") as to, open(said, "rb") as what:
+                to.write(what.read())
 
 
 def keyboard_back_after_a_window_manager_ended(frame):
