@@ -1156,7 +1156,7 @@ TESTENV_CHILD_ROLE(noticeListener) {
 // the notices go out in their order with the name's new id, which another process that listens for the name
 // learns and receives them by.
 TEST_F(InstanceHandlerTest, ANoticeWithANewNameWaitsForTheTableOfNamesAndThenGoesOut) {
-  const QString name = QString("AutomationNotice%1").arg(QCoreApplication::applicationPid());
+  const QString name = QString("AutomationNotice%1").arg(QDateTime::currentMSecsSinceEpoch());
   testenv::NameTableLockHolder names;
   ASSERT_TRUE(names.Holding());
   const auto pid = static_cast<pid_t>(names.Pid());
