@@ -4,7 +4,8 @@
 // the session's runtime folder. The table is a text file, only ever appended to under an exclusive file lock;
 // each process keeps every id it has read from it, so a name registered before (by any process) by the time
 // the table was last read costs no file access. A name the table holds is read without the lock (the table only
-// grows, and a line counts once it is whole); only a new name waits for the lock, at most 5 s.
+// grows, and a line counts once it is whole); only a new name waits for the lock: at most 5 s at a start, a
+// moment in a running window, whose message then waits for the name (NamedMessages.h).
 //
 // Thread-safe.
 
