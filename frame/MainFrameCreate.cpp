@@ -5,6 +5,7 @@
 #include "app/CorvaneApp.h"
 #include "platform/com/OleDispatchException.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/NamedMessages.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/KeptCloses.h"
 #include "platform/ui/MessageBox.h"
@@ -53,7 +54,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     TRACE(u"CMainFrame::OnCVCreate() in OnCreate FAILED (try...catched)\n");
     return failed();
   }
-  if (app) ::PostMessage(HWND_BROADCAST, RegisterWindowMessage(u"SkylProcessStarted"), 0, 0);
+  if (app) {
+    platform::ipc::WhenNamed(QStringLiteral("SkylProcessStarted"),
+                             [](UINT message) { ::PostMessage(HWND_BROADCAST, message, 0, 0); });
+  }
   return 0;
 }
 

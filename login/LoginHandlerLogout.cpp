@@ -13,6 +13,7 @@
 #include "platform/core/Handles.h"
 #include "platform/fs/FileApi.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/NamedMessages.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
@@ -88,14 +89,16 @@ void CLoginHandler::CloseOwnedProgramWindows(CMainFrame& frame) {
   const CString product = CNLSResourceLoader::LoadLocalizedString(kProductNameText);
   CString ownTitle;
   frame.GetWindowText(ownTitle);
-  const UINT message = RegisterWindowMessage(u"CloseWindowWhenExited");
   for (const auto& window : platform::ui::ListTopLevelWindows()) {
     CWnd* wnd = CWnd::FromHandle(window.hwnd);
     if (!wnd || wnd == &frame || wnd->GetWindow(GW_OWNER) != &frame) continue;
     const CString title = window.title.Left(520);
     if (title.Find(product) < 0 || title == ownTitle) continue;
     TRACE(u"EnumWinProc, window \"%s\" to be closed\n", static_cast<LPCTSTR>(title));
-    ::PostMessage(window.hwnd, message, reinterpret_cast<WPARAM>(window.hwnd), 0);
+    const HWND hwnd = window.hwnd;
+    platform::ipc::WhenNamed(QStringLiteral("CloseWindowWhenExited"), [hwnd](UINT message) {
+      ::PostMessage(hwnd, message, reinterpret_cast<WPARAM>(hwnd), 0);
+    });
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/Memory.h"
 #include "platform/fs/FileApi.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/NamedMessages.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/WinApi.h"
 
@@ -27,8 +28,8 @@ using fileutil::FileExists;
 }  // namespace
 
 void CLoginHandler::BroadcastToInstances(const CString& messageName, WPARAM wParam, LPARAM lParam) {
-  const UINT message = RegisterWindowMessage(messageName);
-  if (message != 0) ::PostMessage(HWND_BROADCAST, message, wParam, lParam);
+  platform::ipc::WhenNamed(messageName.qstr(),
+                           [wParam, lParam](UINT message) { ::PostMessage(HWND_BROADCAST, message, wParam, lParam); });
 }
 
 void CLoginHandler::StartMessagingSession() {

@@ -4,6 +4,7 @@
 #include "platform/ipc/MessageEndpoint.h"
 #include "platform/ipc/MessageNameRegistry.h"
 #include "platform/ipc/MessageSender.h"
+#include "platform/ipc/NamedMessages.h"
 #include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionFiles.h"
 #include "platform/ipc/WindowDirectory.h"
@@ -47,6 +48,10 @@ DeliveryState& State() {
 }
 
 void Deliver(const WireMessage& message) {
+  // A registered message may come with an id that another process gave a name this one waits for.
+  if (message.msg >= MessageNameRegistry::kFirstId && message.msg <= MessageNameRegistry::kLastId) {
+    RunUsesOfNamedMessages();
+  }
   DeliveryHandler handler;
   {
     QMutexLocker locker(&State().lock);

@@ -23,7 +23,7 @@
 namespace platform::ipc {
 namespace {
 
-constexpr auto kLockWait = std::chrono::seconds(5);  // holders keep the lock only for one read and one append
+constexpr auto kLockWait = std::chrono::milliseconds(5000);  // holders keep it only for one read and one append
 // The largest table that is read: every id given, each with a long name.
 constexpr qint64 kMaxTableBytes = 4LL << 20;
 
@@ -107,15 +107,21 @@ void ReadWithoutLock(const SeenName& seen) {
 }
 
 // Ids for those of `names` (case-folded) that `seen` has not been given yet, appended to the table under its
-// lock; every name of the table goes to `seen`. False with the reason when the lock could not be had within
-// its bound or the table could not be written.
-bool AppendNames(const QStringList& names, const SeenName& seen, QString* problem) {
+// lock, waited for at most `wait`; every name of the table goes to `seen`. False with the reason when the lock
+// could not be had within `wait` (`*lockHeld` true then) or the table could not be written.
+bool AppendNames(const QStringList& names, std::chrono::milliseconds wait, const SeenName& seen, QString* problem,
+                 bool* lockHeld) {
+  *lockHeld = false;
   const platform::fs::ExclusiveFileLock lock(SessionFiles::RegisteredNamesLock(),
-                                             std::chrono::steady_clock::now() + kLockWait);
+                                             std::chrono::steady_clock::now() + wait);
   if (!lock.Held()) {
-    *problem = QStringLiteral("the session's table of message names stayed locked by another process for %1 s (%2)")
-                   .arg(std::chrono::duration_cast<std::chrono::seconds>(kLockWait).count())
-                   .arg(SessionFiles::RegisteredNamesLock());
+    *lockHeld = true;
+    *problem = wait >= std::chrono::seconds(1)
+                   ? QStringLiteral("the session's table of message names stayed locked by another process for %1 s (%2)")
+                         .arg(std::chrono::duration_cast<std::chrono::seconds>(wait).count())
+                         .arg(SessionFiles::RegisteredNamesLock())
+                   : QStringLiteral("another process holds the lock of the session's table of message names (%1)")
+                         .arg(SessionFiles::RegisteredNamesLock());
     return false;
   }
   const QByteArray content = ReadTableFile(true);
@@ -165,22 +171,34 @@ class CachedIds {
 
 }  // namespace
 
-UINT MessageNameRegistry::Register(const QString& name) {
-  if (name.isEmpty()) return 0;
+UINT MessageNameRegistry::IdOf(const QString& name, std::chrono::milliseconds wait, QString* problem,
+                               bool* lockHeld) {
+  *lockHeld = false;
+  if (name.isEmpty()) {
+    *problem = QStringLiteral("a message name is empty");
+    return 0;
+  }
   const CachedIds ids;
   if (const UINT id = ids.Find(name)) return id;
   // A name the table holds needs no lock (the table only grows); the names other processes registered come
   // along, so that most later registrations need no file.
   ReadWithoutLock(ids.Keeper());
   if (const UINT id = ids.Find(name)) return id;
+  if (!AppendNames({name}, wait, ids.Keeper(), problem, lockHeld)) return 0;
+  return ids.Find(name);
+}
+
+UINT MessageNameRegistry::Register(const QString& name) {
+  if (name.isEmpty()) return 0;
   QString problem;
-  if (!AppendNames({name}, ids.Keeper(), &problem)) {
+  bool lockHeld = false;
+  const UINT id = IdOf(name, kLockWait, &problem, &lockHeld);
+  if (id == 0) {
     TRACE(u"RegisterWindowMessage: %s has no id: %s\n", name, problem);
     std::fprintf(stderr, "corvane: the message %s has no id, it is neither sent nor received: %s\n",
                  name.toLocal8Bit().constData(), problem.toLocal8Bit().constData());
-    return 0;
   }
-  return ids.Find(name);
+  return id;
 }
 
 bool MessageNameRegistry::RegisterAll(const QStringList& names, QString* problem) {
@@ -195,7 +213,8 @@ bool MessageNameRegistry::RegisterAll(const QStringList& names, QString* problem
     if (ids.Find(name) == 0) newNames.append(name);
   if (newNames.isEmpty()) return true;
   QString why;
-  if (AppendNames(newNames, ids.Keeper(), &why)) return true;
+  bool lockHeld = false;
+  if (AppendNames(newNames, kLockWait, ids.Keeper(), &why, &lockHeld)) return true;
   if (problem) *problem = why;
   return false;
 }

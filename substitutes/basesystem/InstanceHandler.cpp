@@ -4,6 +4,7 @@
 #include "platform/core/Handles.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ipc/LiveSocket.h"
+#include "platform/ipc/NamedMessages.h"
 #include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionClaim.h"
 #include "platform/shell/StartChannel.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 using namespace basesys;
@@ -346,9 +348,11 @@ constexpr DWORD kWindowNameAnswerMs = 5000;
 // How often a waiting start looks whether its hand-over has been taken or its ask answered.
 constexpr DWORD kHandOverLookMs = 20;
 
-void Broadcast(const char16_t* name, long wParam) {
-  const UINT msg = RegisterWindowMessage(name);
-  if (msg != 0) platform::ipc::BroadcastToOthers(msg, static_cast<WPARAM>(wParam), 0);
+// To every other workplace process, once the name has its id.
+void Broadcast(const QString& name, long wParam) {
+  platform::ipc::WhenNamed(name, [wParam](UINT msg) {
+    platform::ipc::BroadcastToOthers(msg, static_cast<WPARAM>(wParam), 0);
+  });
 }
 
 // The texts a queued hand-over holds, in bytes as the records keep them.
@@ -487,10 +491,12 @@ NameHolder AskRunningWindows(const QString& name, QStringList* unanswered) {
   QJsonArray waiting;
   for (const std::uint32_t number : asked) waiting.append(static_cast<qint64>(number));
   UpdateOrFail([&](QJsonObject& r) { Put(r, "windowNameAsks", key, Owned({{"name", name}, {"waiting", waiting}})); });
-  const UINT message = RegisterWindowMessage(kWindowNameAskedMessage);
   // At its ask socket, which only that window holds; a window of an earlier version by a message.
   for (const std::uint32_t number : asked) {
-    if (!platform::ipc::ProcessNumber::Ask(number)) platform::ipc::PostToProcess(number, HWND_BROADCAST, message, 0, 0);
+    if (platform::ipc::ProcessNumber::Ask(number)) continue;
+    platform::ipc::WhenNamed(QString::fromUtf16(kWindowNameAskedMessage), [number](UINT message) {
+      platform::ipc::PostToProcess(number, HWND_BROADCAST, message, 0, 0);
+    });
   }
   const auto end =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(platform::WaitBound::Cut(kWindowNameAnswerMs));
@@ -562,10 +568,12 @@ CInstanceHandler::CInstanceHandler() : CServerObject(InstanceHandlerIid()), m_re
       },
       [this](const QByteArray& message) { Receive(message); });
   // An ask that reaches this process's ask socket (while a window of it holds a name) goes to its window as the
-  // message of an ask does.
-  const UINT asked = RegisterWindowMessage(kWindowNameAskedMessage);
+  // message of an ask does, by the id the window's start registered (learnt here once the name has one).
+  auto asked = std::make_shared<std::atomic<UINT>>(0);
+  platform::ipc::WhenNamed(QString::fromUtf16(kWindowNameAskedMessage), [asked](UINT id) { asked->store(id); });
   platform::ipc::LiveSocket::SetAskHandler([asked] {
-    if (!platform::ipc::PostToSelf(asked, 0, 0)) TRACE(u"CInstanceHandler, an ask found no window to answer it\n");
+    if (asked->load() == 0 || !platform::ipc::PostToSelf(asked->load(), 0, 0))
+      TRACE(u"CInstanceHandler, an ask found no window to answer it\n");
   });
   AddConnectionPoint(InstanceHandlerEventsIid());
   m_receiverClaim.SetWhenLost([this] { FireEvent(instance::kEventReceiverRoleLost, {}, InstanceHandlerEventsIid()); });
@@ -810,7 +818,7 @@ void CInstanceHandler::AddWindowMembers() {
     if (noProcess) Throw(instance::kWindowNameNoProcess);
     if (owner == -1) Throw(E_INVALIDARG);
     if (full) Throw(instance::kWindowNameQueueFull);
-    Broadcast(u"SkylWindowName", owner);
+    Broadcast(QStringLiteral("SkylWindowName"), owner);
     // The window takes the queue out of the records into its own list as the notice reaches its loop, also
     // while a box of it waits (it shows them after the answer), and marks what it took in its entry. A
     // hand-over that is neither queued nor marked went with the records.
@@ -964,8 +972,7 @@ void CInstanceHandler::AddInstanceMembers() {
     ChangeOrFail([&](QJsonObject& r) {
       return Put(r, "notices", texts.first(), Owned({{"name", name}, {"texts", ToJson(texts.mid(1))}}));
     });
-    const UINT msg = RegisterWindowMessage(CString(name));
-    if (msg != 0) platform::ipc::BroadcastToOthers(msg, static_cast<WPARAM>(key), 0);
+    Broadcast(name, key);
   });
   Method(instance::kReadNotice, u"ReadNotice", [](CDispArgs& a, COleVariant&) {
     const QJsonObject notice =

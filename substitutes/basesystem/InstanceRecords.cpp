@@ -5,6 +5,7 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/SessionFile.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/NamedMessages.h"
 #include "platform/ipc/ProcessNumber.h"
 #include "platform/sync/Sync.h"
 #include "platform/trace/Trace.h"
@@ -60,8 +61,8 @@ QJsonObject ReadFile(bool* damaged) {
 
 // The windows of the session take their names back into records started anew (they keep no other copy).
 void TellRenewed() {
-  const UINT message = RegisterWindowMessage(CInstanceRecords::kRenewedMessage);
-  if (message != 0) platform::ipc::BroadcastToOthers(message, 0, 0);
+  platform::ipc::WhenNamed(QString::fromUtf16(CInstanceRecords::kRenewedMessage),
+                           [](UINT message) { platform::ipc::BroadcastToOthers(message, 0, 0); });
 }
 
 // The collections an older program kept as arrays of ids.

@@ -7,6 +7,7 @@
 
 #include "platform/core/Handles.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/NamedMessages.h"
 #include "platform/ipc/ProcessNumber.h"
 #include "platform/sync/Sync.h"
 
@@ -19,10 +20,14 @@ int main(int argc, char** argv) {
   for (const QString& argument : QCoreApplication::arguments().mid(1)) {
     if (argument.startsWith("-mutexname=")) mutexName = argument.mid(11);
   }
-  const UINT ostrelLogout = RegisterWindowMessage(u"OstrelAppLogout");
-  const UINT aorLogout = RegisterWindowMessage(u"AorUIAppLogout");
+  // The ids of the names it listens for, learnt once they have them (another process may hold the table of
+  // names as this program starts).
+  UINT ostrelLogout = 0;
+  UINT aorLogout = 0;
+  platform::ipc::WhenNamed(QStringLiteral("OstrelAppLogout"), [&](UINT id) { ostrelLogout = id; });
+  platform::ipc::WhenNamed(QStringLiteral("AorUIAppLogout"), [&](UINT id) { aorLogout = id; });
   platform::ipc::SetDeliveryHandler([&](HWND, UINT message, WPARAM, LPARAM) {
-    if (message != ostrelLogout && message != aorLogout) return;
+    if (message == 0 || (message != ostrelLogout && message != aorLogout)) return;
     standin::RecordLine(QString("OstrelApp.exe ended by ") + (message == ostrelLogout ? "OstrelAppLogout" : "AorUIAppLogout"));
     QCoreApplication::quit();
   });

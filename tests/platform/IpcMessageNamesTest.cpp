@@ -3,9 +3,13 @@
 #include "platform/core/PlatformConfig.h"
 #include "platform/ipc/Ipc.h"
 #include "platform/ipc/MessageNameRegistry.h"
+#include "platform/ipc/NamedMessages.h"
 #include "platform/ipc/SessionFiles.h"
 #include "support/ChildRoles.h"
+#include "support/MutexChild.h"
+#include "support/StderrCapture.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,6 +117,42 @@ TEST(IpcMessageNames, NamesReadFromTheTableAreKept) {
   EXPECT_EQ(RegisterWindowMessage(u"skylclosed"), 0xC000u);
   EXPECT_EQ(RegisterWindowMessage(u"NoteMarkersChanged"), 0u) << "a new name needs the table";
   QDir().rmdir(lock);
+}
+
+// The uses of a name new to the session wait while another process holds the table's lock, without holding up
+// this thread, and run in the order they were asked for with the name's id once the lock is free; past the
+// bound one more is refused and never runs, and standard error says each once.
+TEST(IpcMessageNames, UsesOfANewNameWaitForTheTableInTheirOrderWithinABound) {
+  using platform::ipc::NameUse;
+  using platform::ipc::WhenNamed;
+  constexpr std::size_t kBound = platform::ipc::kMaxUsesWaitingForNames;
+  PrivateSession session;
+  testenv::NameTableLockHolder holder(platform::RuntimeFolder());
+  ASSERT_TRUE(holder.Holding());
+  std::vector<std::pair<UINT, std::size_t>> ran;
+  const auto use = [&ran](std::size_t n) { return [&ran, n](UINT id) { ran.emplace_back(id, n); }; };
+  testenv::StderrCapture capture;
+  for (std::size_t n = 0; n < kBound; ++n) {
+    // The name in any letter case is the same name.
+    ASSERT_EQ(WhenNamed(n % 2 ? "WAITING" : "Waiting", use(n)), NameUse::kWaits) << n;
+  }
+  EXPECT_EQ(WhenNamed("waiting", use(kBound)), NameUse::kRefused);
+  EXPECT_EQ(WhenNamed("Other", use(kBound + 1)), NameUse::kRefused);
+  const QString said = capture.Text();
+  EXPECT_EQ(said.count("has no id yet and waits"), 1) << said.toStdString();
+  EXPECT_EQ(said.count("is neither sent nor received"), 1) << said.toStdString();
+  EXPECT_TRUE(ran.empty());
+
+  ASSERT_TRUE(holder.Release());
+  ASSERT_TRUE(testenv::WaitFor([&] { return ran.size() >= kBound; }, kBoundMs));
+  const UINT id = RegisterWindowMessage(u"waiting");
+  ASSERT_NE(id, 0u);
+  std::vector<std::pair<UINT, std::size_t>> expected;
+  for (std::size_t n = 0; n < kBound; ++n) expected.emplace_back(id, n);
+  EXPECT_EQ(ran, expected);
+  // Once the name has its id, a use runs at once.
+  EXPECT_EQ(WhenNamed("Waiting", use(kBound + 2)), NameUse::kRun);
+  EXPECT_EQ(ran.size(), kBound + 1);
 }
 
 // Registers the names (in the order given) and prints "name=id" lines.

@@ -12,12 +12,16 @@
 #include "ChildProcess.h"
 #include "ChildRoles.h"
 #include "TestFiles.h"
+#include "MutexChild.h"
+#include "StderrCapture.h"
 #include "WindowNameHandOver.h"
 #include "platform/core/Handles.h"
 #include "platform/core/PlatformConfig.h"
 #include "platform/core/ProcessInfo.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/ipc/Ipc.h"
+#include "platform/ipc/MessageNameRegistry.h"
+#include "platform/ipc/NamedMessages.h"
 #include "platform/ipc/ProcessNumber.h"
 #include "platform/ipc/SessionFiles.h"
 #include "platform/shell/Shell.h"
@@ -43,6 +47,7 @@
 #include <functional>
 #include <vector>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace basesys;
@@ -1127,6 +1132,61 @@ TEST_F(InstanceHandlerTest, ADepositReachesItsProgramWhenTheRecordsCannotBeWritt
   EXPECT_EQ(S_OK, Call(handler, instance::kLoginOnceState, VTS_PI4, &state));
   EXPECT_EQ(2, state);
   EXPECT_TRUE(QDir(records).removeRecursively());
+}
+
+// Child: listens for the message <name>, whose id it learns once the name has one, and writes "<id> <key>" of
+// the first <count> it receives, one line each.
+TESTENV_CHILD_ROLE(noticeListener) {
+  if (argc < 4) return 2;
+  const QString name = QString::fromLocal8Bit(argv[0]);
+  const int count = std::atoi(argv[3]);
+  UINT id = 0;
+  QStringList lines;
+  platform::ipc::SetDeliveryHandler([&](HWND, UINT msg, WPARAM wParam, LPARAM) {
+    if (id != 0 && msg == id) lines << QString("%1 %2").arg(msg).arg(wParam);
+  });
+  platform::ipc::WhenNamed(name, [&](UINT named) { id = named; });
+  if (!platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[1]), "ready")) return 4;
+  if (!WaitFor([&] { return lines.size() >= count; })) return 6;
+  return platform::fs::WriteFileAtomic(QString::fromLocal8Bit(argv[2]), lines.join('\n').toUtf8()) ? 0 : 4;
+}
+
+// A notice an automation client names, new to the session, while a stopped process holds the lock of the table
+// of message names: the call returns without waiting for the lock, nothing goes out, and once the lock is free
+// the notices go out in their order with the name's new id, which another process that listens for the name
+// learns and receives them by.
+TEST_F(InstanceHandlerTest, ANoticeWithANewNameWaitsForTheTableOfNamesAndThenGoesOut) {
+  const QString name = QString("AutomationNotice%1").arg(QDateTime::currentMSecsSinceEpoch());
+  testenv::NameTableLockHolder names;
+  ASSERT_TRUE(names.Holding());
+  const auto pid = static_cast<pid_t>(names.Pid());
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  Start("noticeListener", {name, folder + "/ready", folder + "/out", "2"});
+  ASSERT_TRUE(ChildReady());
+
+  testenv::StderrCapture capture;
+  QElapsedTimer timer;
+  timer.start();
+  for (const char* key : {"4711", "4712"}) {
+    EXPECT_EQ(S_OK, Call(handler, instance::kPublishNotice, VTS_BSTR VTS_VARIANT, CString(name),
+                         TextArray({key, "OPERATOR"})));
+  }
+  // A start waits 5 s for the lock; a running window does not wait for it.
+  EXPECT_LT(timer.elapsed(), 5000);
+  const QString said = capture.Text();
+  EXPECT_EQ(said.count(name + " has no id yet and waits"), 1) << said.toStdString();
+  EXPECT_TRUE(said.contains(QString("held by process %1 (").arg(pid))) << said.toStdString();
+  // No id, so nothing went out.
+  EXPECT_FALSE(ReadAll(platform::ipc::SessionFiles::RegisteredNamesFile()).contains(name.toUtf8()));
+  EXPECT_EQ(child.state(), QProcess::Running);
+
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  ASSERT_TRUE(names.Release());
+  ASSERT_TRUE(WaitFor([&] { return child.state() == QProcess::NotRunning; }));
+  EXPECT_EQ(0, child.exitCode());
+  const UINT id = platform::ipc::MessageNameRegistry::Register(name);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(QString("%1 4711\n%1 4712").arg(id), QString::fromUtf8(ReadAll(folder + "/out")));
 }
 
 }  // namespace
