@@ -11,6 +11,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QSet>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 
@@ -44,6 +45,18 @@ struct NameWaits {
   QSet<QString> said;           // names said on standard error while uses wait
   std::size_t refused = 0;      // refused since uses last waited for no name
   bool lookArmed = false;
+
+  // What still waits when the program ends is not sent: standard error says so, with the names.
+  ~NameWaits() {
+    if (uses.empty()) return;
+    QStringList names;
+    for (const WaitingUse& w : uses)
+      if (!names.contains(w.name)) names.append(w.name);
+    const bool one = uses.size() == 1;
+    std::fprintf(stderr, "corvane: the window ends with %zu message%s unsent: %s in time (%s)\n", uses.size(),
+                 one ? "" : "s", names.size() == 1 ? "its name got no id" : "their names got no ids",
+                 names.join(QStringLiteral(", ")).toLocal8Bit().constData());
+  }
 };
 
 NameWaits& Waits() {

@@ -155,6 +155,30 @@ TEST(IpcMessageNames, UsesOfANewNameWaitForTheTableInTheirOrderWithinABound) {
   EXPECT_EQ(ran.size(), kBound + 1);
 }
 
+// Asks for a use of a new name in the session folder given, and ends while it waits.
+TESTENV_CHILD_ROLE(ipcEndWhileANameWaits) {
+  if (argc < 1) return 2;
+  platform::SetRuntimeFolder(QString::fromLocal8Bit(argv[0]));
+  const bool waits = platform::ipc::WhenNamed("EndsWaiting", [](UINT) { std::puts("sent"); }) ==
+                     platform::ipc::NameUse::kWaits;
+  return waits ? 0 : 3;
+}
+
+// A use that still waits for its name's id when the program ends is not sent, and standard error says so.
+TEST(IpcMessageNames, AUseStillWaitingAtTheEndIsSaid) {
+  PrivateSession session;
+  testenv::NameTableLockHolder holder(platform::RuntimeFolder());
+  ASSERT_TRUE(holder.Holding());
+  QProcess child;
+  child.start(testenv::SelfPath(), {"--child", "ipcEndWhileANameWaits", platform::RuntimeFolder()});
+  ASSERT_TRUE(child.waitForFinished(kBoundMs));
+  EXPECT_EQ(child.exitCode(), 0);
+  EXPECT_EQ(child.readAllStandardOutput(), QByteArray());
+  const QString said = QString::fromLocal8Bit(child.readAllStandardError());
+  EXPECT_TRUE(said.contains("the window ends with 1 message unsent: its name got no id in time (EndsWaiting)"))
+      << said.toStdString();
+}
+
 // Registers the names (in the order given) and prints "name=id" lines.
 TESTENV_CHILD_ROLE(ipcRegisterNames) {
   for (int i = 0; i < argc; ++i) {
