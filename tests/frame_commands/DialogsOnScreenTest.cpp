@@ -4,9 +4,8 @@
 // control on the screen and its closing button taking a click. And the menu font keeps to the sizes the font
 // dialog offers.
 
-#include "frame/StartupFixture.h"
-
 #include "BarInput.h"
+#include "EngineerFrameFixture.h"
 
 #include "commandbar/BarProps.h"
 #include "custom_commands/dialogs/CmdSelectCmdLine.h"
@@ -19,7 +18,6 @@
 #include "platform/ui/Font.h"
 #include "protocol/BarIds.h"
 #include "protocol/CommandIds.h"
-#include "substitutes/bar/ActiveBarControl.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>
@@ -30,26 +28,12 @@
 
 namespace {
 
-using frametest::StartupTest;
-
-class DialogsOnScreenTest : public StartupTest {
+class DialogsOnScreenTest : public frametest::EngineerFrameTest {
  protected:
-  void ExtendInstallation() override { AddUserLevels("GENERAL:2, TOOLS:2", "SKY_MENU_CUSTOMIZE:1, SKY_TOOLBAR_CUSTOMIZE:1"); }
   void SetUp() override {
-    StartupTest::SetUp();
+    EngineerFrameTest::SetUp();
     if (QGuiApplication::screens().size() != 2) GTEST_SKIP() << "runs on the two screens of its own configuration";
   }
-  void TearDown() override {
-    frame->UnadviseBarEvents();
-    StartupTest::TearDown();
-  }
-  void LoginEngineer() {
-    int connected = -1;
-    ASSERT_EQ(S_OK, handler->LoginToSystem(u"DEMO", u"ENGINEER", u"Eng-pass2", u"", &connected, FALSE, FALSE, TRUE,
-                                           CLoginHandler::kUserLogin));
-    platform::ui::ClearShownMessageBoxes();
-  }
-  CActiveBarControl* Bar() { return dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch()); }
   static int Pixels(int points) { return (points * platform::ui::LogicalDpi(true) + 36) / 72; }
   // The bar's fonts at `points`, set as the menu font command sets them.
   void SetMenuFont(int points) {
