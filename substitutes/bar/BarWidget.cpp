@@ -865,25 +865,29 @@ QFont CBarWidget::FontForRoom() {
   const int least = std::min(full, inPixels ? static_cast<int>(-platform::ui::BoundedMenuFontHeight(-1))
                                             : platform::ui::kMenuFontMinPoints);
   // At the bar's default size and below, a toolbar wider than the window is cut at its edge as it always was.
-  // In a window that the bar at its default size fits (its widths taken in proportion to the size shown), a
-  // larger font pushes no toolbar past the window's edge.
+  // In a window that the bar at its default size fits, a larger font pushes no toolbar past the window's edge:
+  // whether it does is measured at the default size, once a larger size is found too wide.
   const QFont standard = CActiveBarControl::DefaultFont();
   const int ordinary =
       std::min(full, inPixels ? standard.pixelSize()
                               : qRound(standard.pixelSize() * 72.0 / platform::ui::LogicalDpi(true)));
-  int widestShown = 0;
-  BarHeight(width, &widestShown);
-  const bool widthCounts =
-      static_cast<long long>(widestShown) * ordinary <= static_cast<long long>(width) * sizeOf(font());
+  enum class Width { kUnknown, kCounts, kIgnored } widthRule = Width::kUnknown;
   // The rendering measures itself: sizes are tried from the one shown, each in proportion to the room the
   // last one left or lacked, until the largest that fits is found (or the least size, when none does).
   int fitting = 0;
   int failing = full + 1;
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < 13; ++round) {
     const int size = sizeOf(font());
     int widest = 0;
     const int height = BarHeight(width, &widest);
-    const bool wide = widthCounts && widest > width && size > ordinary;
+    if (size == ordinary && widthRule == Width::kUnknown) {
+      widthRule = widest <= width ? Width::kCounts : Width::kIgnored;
+    }
+    if (widthRule == Width::kUnknown && widest > width && size > ordinary) {
+      Render(at(ordinary));
+      continue;
+    }
+    const bool wide = widthRule == Width::kCounts && widest > width && size > ordinary;
     const bool fits = height <= allowed && !wide;
     if (fits) {
       fitting = std::max(fitting, size);

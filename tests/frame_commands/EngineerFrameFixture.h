@@ -11,7 +11,9 @@ namespace frametest {
 
 class EngineerFrameTest : public StartupTest {
  protected:
-  void ExtendInstallation() override { AddUserLevels("GENERAL:2, TOOLS:2", "SKY_MENU_CUSTOMIZE:1, SKY_TOOLBAR_CUSTOMIZE:1"); }
+  void ExtendInstallation() override {
+    AddUserLevels("GENERAL:2, TOOLS:2", "SKY_MENU_CUSTOMIZE:1, SKY_TOOLBAR_CUSTOMIZE:1");
+  }
   void TearDown() override {
     frame->UnadviseBarEvents();
     StartupTest::TearDown();
