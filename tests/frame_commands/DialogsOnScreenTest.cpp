@@ -211,6 +211,7 @@ TEST_F(DialogsOnScreenTest, TheBarLeavesTheViewHalfTheFrameAtEveryMenuFont) {
     const QSize size = placement.size.isEmpty() ? area.size() : placement.size;
     frame->MoveWindow(area.x(), area.y(), size.width(), size.height());
     frame->ShowWindow(SW_SHOW);
+    int shownAt20 = 0;
     for (int points : {9, 12, 20, 72}) {
       const std::string at = std::to_string(points) + " pt in " + std::to_string(size.width()) + "x" +
                              std::to_string(size.height()) + " on " + placement.screen.toStdString();
@@ -222,6 +223,15 @@ TEST_F(DialogsOnScreenTest, TheBarLeavesTheViewHalfTheFrameAtEveryMenuFont) {
         EXPECT_EQ(Bar()->Widget()->font(), Bar()->Font()) << at;
       } else {
         EXPECT_LE(Bar()->Widget()->font().pixelSize(), Pixels(points)) << at;
+      }
+      // The size shown depends on the frame and the chosen font alone: a larger chosen font shows the same
+      // largest size that fits as a smaller one that did not fit either.
+      if (points == 20) shownAt20 = Bar()->Widget()->font().pixelSize();
+      if (points == 72 && shownAt20 < Pixels(20)) {
+        EXPECT_EQ(Bar()->Widget()->font().pixelSize(), shownAt20) << at;
+      }
+      if (points == 72) {
+        EXPECT_GE(Bar()->Widget()->font().pixelSize(), shownAt20) << at;
       }
       EXPECT_GE(view->height(), client->height() - client->height() / 2)
           << at << ": the view " << view->height() << " of " << client->height();
