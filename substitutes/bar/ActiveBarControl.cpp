@@ -146,8 +146,10 @@ QFont CActiveBarControl::Font() const {
   if (const QFont* shown = CFont::ToQFont(font.vt == VT_DISPATCH ? COleFont::HandleOf(font.pdispVal) : nullptr)) {
     return *shown;
   }
-  return CFont::QFontOf(DefaultFont());
+  return DefaultFont();
 }
+
+QFont CActiveBarControl::DefaultFont() { return CFont::QFontOf(::DefaultFont()); }
 
 int CActiveBarControl::IconSide() const {
   // The program puts the size class (0 small, 1 medium, 2 large); a layout file may hold the side itself.

@@ -53,6 +53,8 @@ class CActiveBarControl : public CDispatchObject {
   LONG ClientAreaHandle() const;
   // The font the bar draws with (property -512): its menu bar, toolbars, status bar and popups, and their rows.
   QFont Font() const;
+  // The font a bar has before any is given (9 pt).
+  static QFont DefaultFont();
   // The side of the toolbar pictures in pixels (property 398: size class 0, 1, 2 for 16, 24, 32 pixels, or the
   // side itself; 16 when it holds no usable value).
   int IconSide() const;

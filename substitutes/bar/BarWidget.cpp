@@ -3,6 +3,7 @@
 #include "platform/core/Handles.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/PathMap.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/TopLevelShow.h"
 #include "platform/ui/WidgetBridge.h"
 #include "platform/ui/WindowRegistry.h"
@@ -299,6 +300,16 @@ long long g_rebuilds = 0;
 long long CBarWidget::RebuildCount() { return g_rebuilds; }
 
 void CBarWidget::Rebuild() {
+  // The shown font stays while the parent's size and the bar's font are those it was decided for; otherwise
+  // the layout decides it again (FontForRoom), starting from the bar's own.
+  QWidget* parent = parentWidget();
+  const bool decided = m_bar != nullptr && parent != nullptr && m_roomSize == parent->size() &&
+                       m_roomFontKey == m_bar->Font().key();
+  if (!decided) m_roomSize = QSize();
+  if (Render(m_bar != nullptr && !decided ? m_bar->Font() : font())) LayOut();
+}
+
+bool CBarWidget::Render(const QFont& shown) {
   Clear();
   m_rebuildWaiting = false;
   m_structure.clear();
@@ -306,17 +317,17 @@ void CBarWidget::Rebuild() {
     m_stale = true;
     m_menuBar = nullptr;
     m_statusBar = nullptr;
-    return;
+    return false;
   }
   m_stale = false;
   ++g_rebuilds;
   m_menuBar = nullptr;
   m_statusBar = nullptr;
-  // Everything the window makes draws with the bar's font, and its rows take their height from it.
-  if (m_bar != nullptr) setFont(m_bar->Font());
+  // Everything the window makes draws with the shown font, and its rows take their height from it.
+  if (m_bar != nullptr) setFont(shown);
   m_toolArea = new QWidget(this);
   TakeDrops(m_toolArea);
-  if (m_bar == nullptr) return;
+  if (m_bar == nullptr) return false;
   for (CBarBand* band : m_bar->Bands()->Items()) {
     if (!band->Visible()) continue;
     switch (band->Type()) {
@@ -335,7 +346,7 @@ void CBarWidget::Rebuild() {
   }
   m_toolArea->show();
   m_structure = Structure();
-  LayOut();
+  return true;
 }
 
 void CBarWidget::Refresh() {
@@ -801,18 +812,11 @@ void CBarWidget::BuildStatusBar(CBarBand* band) {
   m_statusBar->show();
 }
 
-void CBarWidget::LayOut() {
-  QWidget* parent = parentWidget();
-  const int width = parent != nullptr ? parent->width() : this->width();
-  int y = 0;
-  if (m_menuBar) {
-    const int h = m_menuBar->sizeHint().height();
-    m_menuBar->setGeometry(0, 0, width, h);
-    y += h;
-  }
+int CBarWidget::ToolRows(int width, bool place, int* widest) {
   int x = 0;
   int rowTop = 0;
   int rowHeight = 0;
+  if (widest != nullptr) *widest = 0;
   for (const auto& t : m_toolBars) {
     if (!t) continue;
     const QSize hint = t->sizeHint();
@@ -821,11 +825,113 @@ void CBarWidget::LayOut() {
       x = 0;
       rowHeight = 0;
     }
-    t->setGeometry(x, rowTop, hint.width(), hint.height());
+    if (widest != nullptr) *widest = std::max(*widest, hint.width());
+    if (place) t->setGeometry(x, rowTop, hint.width(), hint.height());
     x += hint.width();
     rowHeight = std::max(rowHeight, hint.height());
   }
-  const int toolHeight = rowTop + rowHeight;
+  return rowTop + rowHeight;
+}
+
+int CBarWidget::BarHeight(int width, int* widest) {
+  int height = ToolRows(width, false, widest);
+  if (m_menuBar) height += m_menuBar->sizeHint().height();
+  if (m_statusBar) height += m_statusBar->sizeHint().height();
+  return height;
+}
+
+QFont CBarWidget::FontForRoom() {
+  QWidget* parent = parentWidget();
+  const QFont chosen = m_bar->Font();
+  const bool inPixels = chosen.pixelSize() > 0;
+  const auto sizeOf = [inPixels](const QFont& f) { return inPixels ? f.pixelSize() : qRound(f.pointSizeF()); };
+  const auto at = [&chosen, inPixels](int size) {
+    QFont f = chosen;
+    if (inPixels) {
+      f.setPixelSize(size);
+    } else {
+      f.setPointSize(size);
+    }
+    return f;
+  };
+  const int full = sizeOf(chosen);
+  if (parent == nullptr || parent->height() <= 0 || parent->width() <= 0 || full <= 0) {
+    if (font() != chosen) Render(chosen);
+    return font();
+  }
+  const int width = parent->width();
+  // The bar takes at most half of the parent's height: the display area keeps the rest.
+  const int allowed = parent->height() / 2;
+  const int least = std::min(full, inPixels ? static_cast<int>(-platform::ui::BoundedMenuFontHeight(-1))
+                                            : platform::ui::kMenuFontMinPoints);
+  // At the bar's default size and below, a toolbar wider than the window is cut at its edge as it always was.
+  // In a window that the bar at its default size fits, a larger font pushes no toolbar past the window's edge:
+  // whether it does is measured at the default size, once a larger size is found too wide.
+  const QFont standard = CActiveBarControl::DefaultFont();
+  const int ordinary =
+      std::min(full, inPixels ? standard.pixelSize()
+                              : qRound(standard.pixelSize() * 72.0 / platform::ui::LogicalDpi(true)));
+  enum class Width { kUnknown, kCounts, kIgnored } widthRule = Width::kUnknown;
+  // The rendering measures itself: sizes are tried from the one shown, each in proportion to the room the
+  // last one left or lacked, until the largest that fits is found (or the least size, when none does).
+  int fitting = 0;
+  int failing = full + 1;
+  for (int round = 0; round < 13; ++round) {
+    const int size = sizeOf(font());
+    int widest = 0;
+    const int height = BarHeight(width, &widest);
+    if (size == ordinary && widthRule == Width::kUnknown) {
+      widthRule = widest <= width ? Width::kCounts : Width::kIgnored;
+    }
+    if (widthRule == Width::kUnknown && widest > width && size > ordinary) {
+      Render(at(ordinary));
+      continue;
+    }
+    const bool wide = widthRule == Width::kCounts && widest > width && size > ordinary;
+    const bool fits = height <= allowed && !wide;
+    if (fits) {
+      fitting = std::max(fitting, size);
+    } else {
+      failing = std::min(failing, size);
+    }
+    double scale = height > 0 ? static_cast<double>(allowed) / height : 2.0;
+    if (wide) scale = std::min(scale, static_cast<double>(width) / widest);
+    const int estimate = static_cast<int>(size * scale);
+    int next = 0;
+    if (fits) {
+      if (size + 1 >= failing) break;
+      next = std::clamp(estimate, size + 1, failing - 1);
+    } else {
+      const int lowest = std::max(least, fitting + 1);
+      if (size - 1 < lowest) break;
+      next = std::clamp(estimate, lowest, size - 1);
+    }
+    Render(at(next));
+  }
+  const int answer = fitting > 0 ? fitting : least;
+  if (sizeOf(font()) != answer) Render(at(answer));
+  return font();
+}
+
+void CBarWidget::LayOut() {
+  QWidget* parent = parentWidget();
+  const int width = parent != nullptr ? parent->width() : this->width();
+  // The shown font is decided for the parent's size and the bar's font; both unchanged, it stays. It is not
+  // decided while a menu or popup of the bar is open or the bar's reaction to a click runs: the widgets they
+  // belong to stay until they are done.
+  if (m_bar != nullptr && parent != nullptr && !m_stale && m_handlers == 0 && OpenPopup() == nullptr &&
+      (m_roomSize != parent->size() || m_roomFontKey != m_bar->Font().key())) {
+    m_roomSize = parent->size();
+    m_roomFontKey = m_bar->Font().key();
+    FontForRoom();
+  }
+  int y = 0;
+  if (m_menuBar) {
+    const int h = m_menuBar->sizeHint().height();
+    m_menuBar->setGeometry(0, 0, width, h);
+    y += h;
+  }
+  const int toolHeight = ToolRows(width, true, nullptr);
   if (m_toolArea) m_toolArea->setGeometry(0, y, width, toolHeight);
   y += toolHeight;
   setGeometry(0, 0, width, y);

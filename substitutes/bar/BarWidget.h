@@ -121,6 +121,20 @@ class CBarWidget : public QWidget, private CBarBoxOwner {
   std::shared_ptr<void> Hold(CBarTool* tool) const;
   std::shared_ptr<void> Hold(CBarBand* band) const;
   void LayOut();
+  // Renders the bar's current content in `shown`; false when nothing was rendered (no bar, or the window
+  // hidden on purpose).
+  bool Render(const QFont& shown);
+  // Decides the font the window shows the bar in, for the parent's present size, and renders the bar in it:
+  // the bar's own font while the bar laid out at it takes at most half of the parent's height (the client area
+  // keeps the rest) and, above the bar's default size, every toolbar fits the parent's width; past that, the
+  // largest smaller size of the font that does (at least the smallest menu font size). The bar's font
+  // property keeps what it was given. Decided again when the parent is resized or the bar renders again.
+  QFont FontForRoom();
+  // Places the toolbars in rows `width` wide (`place`: moves them there) and returns the rows' height;
+  // `widest` gets the widest toolbar's width.
+  int ToolRows(int width, bool place, int* widest);
+  // The height the bar takes in the parent as rendered, with the toolbars in rows `width` wide.
+  int BarHeight(int width, int* widest);
   // What the rendering depends on apart from the tools' content (see Refresh).
   std::vector<quintptr> Structure() const;
   void UpdateInPlace();
@@ -145,6 +159,9 @@ class CBarWidget : public QWidget, private CBarBoxOwner {
   QPointer<QWidget> m_waitingFor;
   // Content changed while the window was hidden on purpose.
   bool m_stale = false;
+  // What the shown font was decided for: the parent's size and the bar's font (see FontForRoom).
+  QSize m_roomSize;
+  QString m_roomFontKey;
   QPointer<QMenuBar> m_menuBar;
   QPointer<QWidget> m_toolArea;
   QPointer<QStatusBar> m_statusBar;

@@ -1,12 +1,11 @@
 // The dialogs that take the bar's look (the menu font) against the program's real frame, on the two screens of
 // this test's own configuration (tests/support/TwoScreens.json: 1024x768 and 1600x1000 side by side): at every
 // menu font size the operator may choose, each dialog lies inside the screen its frame is on, with every
-// control on the screen and its closing button taking a click. And the menu font keeps to the sizes the font
-// dialog offers.
-
-#include "frame/StartupFixture.h"
+// control on the screen and its closing button taking a click; the bar leaves the frame its display area. And
+// the menu font keeps to the sizes the font dialog offers.
 
 #include "BarInput.h"
+#include "EngineerFrameFixture.h"
 
 #include "commandbar/BarProps.h"
 #include "custom_commands/dialogs/CmdSelectCmdLine.h"
@@ -17,9 +16,11 @@
 #include "platform/com/OleFont.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/WindowRegistry.h"
+#include "platform/core/Handles.h"
+#include "substitutes/bar/BarWidget.h"
 #include "protocol/BarIds.h"
 #include "protocol/CommandIds.h"
-#include "substitutes/bar/ActiveBarControl.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>
@@ -27,29 +28,16 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
-using frametest::StartupTest;
-
-class DialogsOnScreenTest : public StartupTest {
+class DialogsOnScreenTest : public frametest::EngineerFrameTest {
  protected:
-  void ExtendInstallation() override { AddUserLevels("GENERAL:2, TOOLS:2", "SKY_MENU_CUSTOMIZE:1, SKY_TOOLBAR_CUSTOMIZE:1"); }
   void SetUp() override {
-    StartupTest::SetUp();
+    EngineerFrameTest::SetUp();
     if (QGuiApplication::screens().size() != 2) GTEST_SKIP() << "runs on the two screens of its own configuration";
   }
-  void TearDown() override {
-    frame->UnadviseBarEvents();
-    StartupTest::TearDown();
-  }
-  void LoginEngineer() {
-    int connected = -1;
-    ASSERT_EQ(S_OK, handler->LoginToSystem(u"DEMO", u"ENGINEER", u"Eng-pass2", u"", &connected, FALSE, FALSE, TRUE,
-                                           CLoginHandler::kUserLogin));
-    platform::ui::ClearShownMessageBoxes();
-  }
-  CActiveBarControl* Bar() { return dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch()); }
   static int Pixels(int points) { return (points * platform::ui::LogicalDpi(true) + 36) / 72; }
   // The bar's fonts at `points`, set as the menu font command sets them.
   void SetMenuFont(int points) {
@@ -187,6 +175,79 @@ TEST_F(DialogsOnScreenTest, ADialogTakesTheLargestFontThatFits) {
   }
   EXPECT_GT(shown["large"].first, shown["small"].first);
   EXPECT_GT(shown["large"].second.height(), shown["small"].second.height());
+}
+
+// The bar leaves the frame its display area at every menu font on either screen, the frame filling its screen or
+// smaller: the view keeps at least half of the frame's client height, the status bar below it. Where the bar at
+// its default size fits the frame's width, every toolbar item lies inside the frame at every size. Where the
+// bar has room, it shows the menu font as chosen. The menu font setting keeps what was chosen.
+TEST_F(DialogsOnScreenTest, TheBarLeavesTheViewHalfTheFrameAtEveryMenuFont) {
+  StartAndLogIn();
+  QWidget* client = Bar()->Widget()->parentWidget();
+  CWnd* viewWnd =
+      CWindowRegistry::Lookup(platform::HandleFromValue(static_cast<std::uint32_t>(Bar()->ClientAreaHandle())));
+  ASSERT_TRUE(client && viewWnd && viewWnd->GetWidget());
+  QWidget* view = viewWnd->GetWidget();
+  struct Placement {
+    QString screen;
+    QSize size;         // empty: the screen's whole available area
+    int exactUpTo;      // the largest of the sizes below that the bar shows as chosen (0: none)
+    bool itemsInside;   // the bar at its default size fits the frame's width
+  };
+  const Placement placements[] = {
+      {"small", {}, 9, true},            // at 12 pt a toolbar would be wider than the screen
+      {"small", {800, 600}, 12, false},  // at 9 pt a toolbar is wider than the frame already
+      {"small", {512, 384}, 0, false},   // the bar at 9 pt takes more than half of it
+      {"large", {}, 12, true},
+      {"large", {800, 600}, 12, false},
+  };
+  for (const Placement& placement : placements) {
+    QScreen* screen = nullptr;
+    for (QScreen* candidate : QGuiApplication::screens()) {
+      if (candidate->name() == placement.screen) screen = candidate;
+    }
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    const QSize size = placement.size.isEmpty() ? area.size() : placement.size;
+    frame->MoveWindow(area.x(), area.y(), size.width(), size.height());
+    frame->ShowWindow(SW_SHOW);
+    int shownAt20 = 0;
+    for (int points : {9, 12, 20, 72}) {
+      const std::string at = std::to_string(points) + " pt in " + std::to_string(size.width()) + "x" +
+                             std::to_string(size.height()) + " on " + placement.screen.toStdString();
+      SetMenuFont(points);
+      Bar()->Relayout();
+      barinput::Settle();
+      EXPECT_EQ(Bar()->Font().pixelSize(), Pixels(points)) << at;
+      if (points <= placement.exactUpTo) {
+        EXPECT_EQ(Bar()->Widget()->font(), Bar()->Font()) << at;
+      } else {
+        EXPECT_LE(Bar()->Widget()->font().pixelSize(), Pixels(points)) << at;
+      }
+      // The size shown depends on the frame and the chosen font alone: a larger chosen font shows the same
+      // largest size that fits as a smaller one that did not fit either.
+      if (points == 20) shownAt20 = Bar()->Widget()->font().pixelSize();
+      if (points == 72 && shownAt20 < Pixels(20)) {
+        EXPECT_EQ(Bar()->Widget()->font().pixelSize(), shownAt20) << at;
+      }
+      if (points == 72) {
+        EXPECT_GE(Bar()->Widget()->font().pixelSize(), shownAt20) << at;
+      }
+      EXPECT_GE(view->height(), client->height() - client->height() / 2)
+          << at << ": the view " << view->height() << " of " << client->height();
+      EXPECT_EQ(view->geometry().bottom() + 1, Bar()->Widget()->StatusBar()->geometry().top()) << at;
+      if (!placement.itemsInside) continue;
+      for (QToolBar* toolBar : Bar()->Widget()->ToolBars()) {
+        for (QWidget* item : toolBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+          if (!item->isVisibleTo(toolBar)) continue;
+          const QRect inClient(item->mapTo(client, QPoint(0, 0)), item->size());
+          EXPECT_TRUE(client->rect().contains(inClient))
+              << at << ": " << item->objectName().toStdString() << " of " << toolBar->objectName().toStdString()
+              << " at " << inClient.x() << "," << inClient.y() << " " << inClient.width() << "x" << inClient.height();
+        }
+      }
+    }
+  }
 }
 
 // A size typed into the font dialog past the ones it lists reaches the bar as the nearest listed one. The bounds

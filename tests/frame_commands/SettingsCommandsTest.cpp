@@ -2,9 +2,8 @@
 // the colour setting tool's tab by view, "Display Settings..." by view, busbar colouring and its loop
 // indication, the menu font and colour, and the commands that need a logged-in user.
 
-#include "frame/StartupFixture.h"
-
 #include "BarInput.h"
+#include "EngineerFrameFixture.h"
 
 #include "app/AboutDlg.h"
 #include "commandbar/BarProps.h"
@@ -36,8 +35,6 @@
 #include <map>
 
 namespace {
-
-using frametest::StartupTest;
 
 // The captions of the dialog's shown controls that their control cuts off, each with its control's width (a
 // caption that wraps: whose lines need more room than the control has).
@@ -72,21 +69,8 @@ QStringList CutCaptions(QWidget* dialog) {
   return cut;
 }
 
-class SettingsCommandsTest : public StartupTest {
+class SettingsCommandsTest : public frametest::EngineerFrameTest {
  protected:
-  // ENGINEER may customize menus and toolbars (OPERATOR may not).
-  void ExtendInstallation() override { AddUserLevels("GENERAL:2, TOOLS:2", "SKY_MENU_CUSTOMIZE:1, SKY_TOOLBAR_CUSTOMIZE:1"); }
-  void TearDown() override {
-    frame->UnadviseBarEvents();
-    StartupTest::TearDown();
-  }
-  void LoginEngineer() {
-    int connected = -1;
-    ASSERT_EQ(S_OK, handler->LoginToSystem(u"DEMO", u"ENGINEER", u"Eng-pass2", u"", &connected, FALSE, FALSE, TRUE,
-                                           CLoginHandler::kUserLogin));
-    platform::ui::ClearShownMessageBoxes();
-  }
-  CActiveBarControl* Bar() { return dynamic_cast<CActiveBarControl*>(frame->GetActBarPtr()->GetControlDispatch()); }
   // Opens the menu bar's Settings menu with a click, as the user does; its entries by tool name.
   std::map<QString, QAction*> OpenSettingsMenu() {
     std::map<QString, QAction*> entries;
