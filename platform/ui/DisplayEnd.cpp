@@ -38,6 +38,9 @@ std::atomic<bool> g_ending{false};
 std::atomic<xcb_connection_t*> g_connection{nullptr};
 std::atomic<QThread*> g_uiThread{nullptr};
 XIOErrorHandlerFunction g_previousIOErrorHandler = nullptr;
+// From the toolkit's start until the program watches its connection: a break found meanwhile is Xlib's or the
+// toolkit's to handle, and they end the process with exit(1) and their own words only.
+std::atomic<bool> g_toolkitStarting{false};
 
 void EndWithTheDisplay(const char16_t* where, bool atExit);
 
@@ -104,6 +107,7 @@ void AtThreadExit(void*) {
 }  // namespace
 
 void WatchDisplay() {
+  g_toolkitStarting = false;
   auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   if (!app || QGuiApplication::platformName() != QLatin1String("xcb")) return;
   auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
@@ -136,6 +140,13 @@ namespace {
 
 QtMessageHandler g_previousMessageHandler = nullptr;
 
+void SayWhyTheToolkitEnded() {
+  if (!g_toolkitStarting.exchange(false)) return;
+  std::fprintf(stderr, "corvane: the start failed: the connection to the X server \"%s\" was lost while the toolkit "
+               "started\n", qgetenv("DISPLAY").constData());
+  std::fflush(stderr);
+}
+
 void OnToolkitStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (g_previousMessageHandler) g_previousMessageHandler(type, context, message);
   if (type != QtFatalMsg) return;
@@ -150,6 +161,8 @@ void OnToolkitStartMessage(QtMsgType type, const QMessageLogContext& context, co
 
 void FailStartWithoutDisplay(bool on) {
   if (on) {
+    static const bool registered = std::atexit(SayWhyTheToolkitEnded) == 0;
+    g_toolkitStarting = registered;
     g_previousMessageHandler = qInstallMessageHandler(OnToolkitStartMessage);
   } else {
     qInstallMessageHandler(g_previousMessageHandler);

@@ -39,6 +39,8 @@ bool EndIfDisplayLost();
 // From true to false around the making of the application object: the toolkit ends the process by a signal
 // (abort) where it cannot start on its display (the X server ended before the start reached it); in between, its
 // fatal message ends the start instead with the failed start's 1, after a line on standard error that says so.
+// Where the toolkit or Xlib ends the process itself (exit(1)) for a break found before the program watches the
+// connection, standard error says so as well.
 void FailStartWithoutDisplay(bool on);
 
 }  // namespace platform::ui

@@ -9,6 +9,7 @@
 #include "TestFiles.h"
 #include "WindowManager.h"
 #include "XServer.h"
+#include "platform/ui/DisplayEnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TerminationSignals.h"
 #include "platform/ui/WinApp.h"
@@ -23,6 +24,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include <poll.h>
@@ -81,7 +84,52 @@ TESTENV_CHILD_ROLE(signalAndDisplayEndUnderABox) {
   return 0;
 }
 
+extern "C" int XSync(Display* display, int discard);
+
+// The toolkit has started; before the program watches its connection, Xlib finds the X server gone and ends the
+// process itself. With "watch", the program watches it first.
+TESTENV_CHILD_ROLE(xlibFindsTheBreakAtTheStart) {
+  platform::ui::FailStartWithoutDisplay(true);
+  platform::ui::FailStartWithoutDisplay(false);
+  std::optional<CTerminationSignals> watch;
+  if (argc > 0 && std::string(argv[0]) == "watch") watch.emplace();
+  ReadyThenWaitForTheServersEnd();
+  XSync(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display(), 0);
+  std::fputs("Xlib went on\n", stderr);
+  return 5;
+}
+
 namespace {
+
+// Where the toolkit or Xlib ends the start for a break found before the program watches the connection, standard
+// error says why as well; once it watches, the program's own end says it.
+TEST(UiDisplayEnd, ABreakFoundBeforeTheWatchSaysWhyTheStartEnded) {
+  if (const std::string missing = testenv::MissingWindowTools(false); !missing.empty()) GTEST_SKIP() << missing;
+  for (const bool watched : {false, true}) {
+    SCOPED_TRACE(watched ? "watched" : "before the watch");
+    testenv::XServer server;
+    ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", server.Display());
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(testenv::SelfPath(), {"--child", "xlibFindsTheBreakAtTheStart", watched ? "watch" : "no"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(testenv::WaitFor([&] { return child.canReadLine() || child.waitForReadyRead(100); }, 20000));
+    ASSERT_EQ(child.readLine().trimmed(), "ready");
+    server.End();
+    const bool ended = child.waitForFinished(20000);
+    if (!ended) child.kill();
+    const QString said = QString::fromLocal8Bit(child.readAllStandardError());
+    ASSERT_TRUE(ended) << said.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(child.exitCode(), 1) << said.toStdString();
+    EXPECT_FALSE(said.contains("Xlib went on")) << said.toStdString();
+    EXPECT_EQ(said.contains("was lost while the toolkit started"), !watched) << said.toStdString();
+    if (watched) EXPECT_TRUE(said.contains("corvane: the connection to the X server was lost")) << said.toStdString();
+  }
+}
 
 TEST(UiDisplayEnd, RunsOnceAndShowsNothingOnTheDisplayThatWent) {
   if (const std::string missing = testenv::MissingWindowTools(false); !missing.empty()) GTEST_SKIP() << missing;
