@@ -15,6 +15,7 @@
 #include "platform/ipc/Ipc.h"
 #include "platform/ipc/NamedMessages.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/KeyboardRule.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/Wnd.h"
 #include "protocol/BarIds.h"
@@ -304,10 +305,15 @@ HRESULT CLoginHandler::DoAutoLogout(BOOL sessionTimeout) {
   const BOOL named = !m_app.m_communication ||
                      FAILED(CLoginServerDriver(m_app.m_communication).GetBool(u"IsAnonymousSession", anonymous)) ||
                      !anonymous;
-  LogoutCleaning(FALSE, FALSE, TRUE);
-  CMainFrame* frame = MainFrame();
-  if (frame && frame->ShowTheLoginDialog(FALSE, FALSE, FALSE, named)) {
-    DoMessageBoxId(sessionTimeout ? kSessionTimeoutText : kInactivityTimeoutText, MB_ICONINFORMATION);
+  BOOL shown = FALSE;
+  {
+    // The session ended by itself: the login dialog takes the keyboard as a start's first window does, unless
+    // something was typed or clicked here since (or another program has it). The box that tells why only tells.
+    const platform::ui::CauseScope ended(platform::ui::SessionEndedByItself());
+    LogoutCleaning(FALSE, FALSE, TRUE);
+    CMainFrame* frame = MainFrame();
+    shown = frame && frame->ShowTheLoginDialog(FALSE, FALSE, FALSE, named);
   }
+  if (shown) DoMessageBoxId(sessionTimeout ? kSessionTimeoutText : kInactivityTimeoutText, MB_ICONINFORMATION);
   return S_OK;
 }

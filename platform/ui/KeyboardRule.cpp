@@ -393,6 +393,14 @@ void NoteStart() {
   g_record.start.order = g_record.order;
 }
 
+InputCause SessionEndedByItself() {
+  WatchFocusLeaving();
+  InputCause ended;
+  ended.kind = InputCause::Kind::Start;
+  ended.order = g_record.order;
+  return ended;
+}
+
 QByteArray LaunchEntryToPassOn() {
   const InputCause cause = CurrentCause();
   if (cause.kind == InputCause::Kind::None || cause.time == 0) return QByteArray();
@@ -407,10 +415,10 @@ namespace {
 bool Decide(const InputCause& cause, FocusHolder holder, xcb_connection_t* connection, xcb_window_t focus) {
   const InputCause& latest = g_record.latest;
   if (cause.kind == InputCause::Kind::Start) {
-    // Nobody has typed since the start: no window of this program has been used, and another program's window
-    // that has the keyboard was last used before the launch. A start nobody here launched takes it from no
-    // other program's window.
-    if (holder == FocusHolder::Ours) return latest.kind == InputCause::Kind::None;
+    // Nobody has typed since the start: no window of this program has been used since, and another program's
+    // window that has the keyboard was last used before the launch. A start nobody here launched takes it from
+    // no other program's window.
+    if (holder == FocusHolder::Ours) return latest.kind == InputCause::Kind::None || latest.order <= cause.order;
     if (holder == FocusHolder::Other) return cause.time != 0 && !UsedSince(connection, focus, cause.time);
     return true;
   }
@@ -451,6 +459,26 @@ bool KeptByLaterModal(const QWidget* window, const InputCause& cause) {
   return CameAfter(g_givenToModal.cause, cause);
 }
 
+// The window of this program that has the keyboard when `window` owns it (a dialog in front of it, at any
+// depth), else null: the operator works there, and the owner's own work for it (a document the dialog's
+// button opens in it) leaves the keyboard there. A window manager that activated the owner at its own time
+// would leave the dialog without the keyboard, the toolkit's later request for it being older.
+const QWidget* OwnedKeyboardWindow(const QWidget* window, xcb_connection_t* connection, xcb_window_t focus) {
+  const QWidget* holder = nullptr;
+  if (connection) {
+    if (const QWidget* w = QWidget::find(static_cast<WId>(focus))) holder = w->window();
+  } else {
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->windowHandle() && top->windowHandle() == QGuiApplication::focusWindow()) holder = top;
+    }
+  }
+  if (!holder || holder == window || !holder->isVisible()) return nullptr;
+  for (const QWidget* w = holder->parentWidget(); w; w = w->parentWidget()) {
+    if (w == window) return holder;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const QWidget* ModalGivenKeyboard() {
@@ -477,11 +505,17 @@ bool TakesKeyboard(const QWidget* window, const InputCause& cause) {
     holder = FocusHolder::Ours;
   }
   const bool kept = KeptByLaterModal(window, cause);
-  const bool takes = !kept && Decide(cause, holder, connection, focus);
+  const QWidget* owned = holder == FocusHolder::Ours ? OwnedKeyboardWindow(window, connection, focus) : nullptr;
+  const bool takes = !kept && !owned && Decide(cause, holder, connection, focus);
   if (takes && window->windowModality() != Qt::NonModal) g_givenToModal = GivenToModal{window, cause};
   if (kept) {
     TRACE(u"The keyboard: \"%s\" does not take it (\"%s\" answers a later input)\n", CString(window->windowTitle()),
           CString(g_givenToModal.window->windowTitle()));
+    return false;
+  }
+  if (owned) {
+    TRACE(u"The keyboard: \"%s\" does not take it (\"%s\", a window it owns, has it)\n",
+          CString(window->windowTitle()), CString(owned->windowTitle()));
     return false;
   }
   std::uint32_t used = 0;

@@ -61,6 +61,12 @@ InputCause NoteCloseRequest(std::uint32_t time, const QWidget* window);
 // nobody here launched (time 0). Called once, when the toolkit is up (later calls do nothing).
 void NoteStart();
 
+// The window's session ended by itself (the automatic logout): what it shows for that (its login dialog) answers
+// it as the first windows of a start nobody here launched answer the start, from now on: it takes the keyboard
+// where nobody has it, or where this program has it and nothing was typed or clicked here since; never from
+// another program.
+InputCause SessionEndedByItself();
+
 // The environment entry a start of this program caused now is given, so that it answers the same input as
 // the handling in force: DESKTOP_STARTUP_ID with the X server's time of the operator's input (or of the
 // launch of a start that is one); empty when nothing the operator did causes it (the start then answers no

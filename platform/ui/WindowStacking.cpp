@@ -105,6 +105,27 @@ xcb_window_t TopLevelOf(xcb_connection_t* connection, xcb_window_t window) {
   return XCB_NONE;
 }
 
+// Raises the visible windows `window` owns (at any depth) that lie below it among the root window's children
+// (under a window manager, their frames), as after a window manager mapped it again on top of them. One that
+// lies in front of it already is left alone: a window manager may take a raise of a dialog in front of the
+// window that has the keyboard as the operator's turn to it (xfwm4 gives it the keyboard).
+void RaiseOwnedWindowsBelow(xcb_connection_t* connection, QWidget* window) {
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+  if (!tree) return;
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  const int count = xcb_query_tree_children_length(tree);
+  const auto place = [&](const QWidget* w) {
+    const xcb_window_t top = TopLevelOf(connection, static_cast<xcb_window_t>(w->winId()));
+    return static_cast<int>(std::find(children, children + count, top) - children);
+  };
+  const int own = place(window);
+  for (QWidget* owned : window->findChildren<QWidget*>()) {
+    if (owned->isWindow() && owned->isVisible() && owned->windowHandle() && place(owned) < own) owned->raise();
+  }
+  std::free(tree);
+}
+
 // The window a window that comes up without the keyboard goes just below: the top-level window that has the
 // keyboard (this program's window being typed into, or another program's); none while nobody has it, and for
 // a window the one being typed into owns.
@@ -375,6 +396,17 @@ void ComeUpBelowKeyboard(QWidget* window) {
   }
 }
 
+// Whether the X focus is on `window` (off the X server: whether it is the toolkit's focus window). The toolkit
+// learns of a move only from the event that tells it, which may still be on its way: a click that gave a
+// dialog the keyboard without a window manager and answered it.
+bool HasXFocus(const QWidget* window) {
+  const QWindow* native = window->windowHandle();
+  if (!native) return false;
+  xcb_connection_t* connection = XConnection();
+  if (!connection) return QGuiApplication::focusWindow() == native;
+  return detail::XInputFocus(connection) == static_cast<xcb_window_t>(native->winId());
+}
+
 // Shows `window` in front and decides, once, whether it gets the keyboard. Called as it shows (before it is
 // mapped) or when it is shown again while it shows.
 void Front(QWidget* window, bool keyboard) {
@@ -382,6 +414,14 @@ void Front(QWidget* window, bool keyboard) {
     // The question that is open stays where it can be answered.
     RaiseWithOwnedWindows(window);
     RaiseWithOwnedWindows(modal);
+    return;
+  }
+  // Under a window manager a window that has the keyboard already lies in front with the windows it owns (it
+  // was raised as it got it): nothing is asked again. A window manager may take a raise or an activation of
+  // a dialog in front of it, which came up without the keyboard, as the operator's turn to it (xfwm4 does).
+  xcb_connection_t* connection = XConnection();
+  if (keyboard && connection && detail::WindowManagerRuns(connection) && HasXFocus(window)) {
+    LetTakeKeyboard(window);
     return;
   }
   if (keyboard || window->isActiveWindow()) RaiseWithOwnedWindows(window);
@@ -395,6 +435,10 @@ void Front(QWidget* window, bool keyboard) {
   }
   KeyboardTakenFrom().remove(window);
   if (window->isActiveWindow()) return;
+  // A dialog of its own has the keyboard (the window's work for what the operator did there): it stays beneath
+  // it and asks for nothing. Raised, it would be the window manager's cue to give it the keyboard (xfwm4).
+  const QWidget* active = QApplication::activeWindow();
+  if (active && active != window && OwnedBy(active, window)) return;
   ComeUpBelowKeyboard(window);
   SetUrgent(window, true);
   KeepKeyboardWhereItIs(window);
@@ -417,17 +461,6 @@ void AskWindowManagerToActivate(xcb_connection_t* connection, const QWidget* win
   xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&event));
   xcb_flush(connection);
-}
-
-// Whether the X focus is on `window` (off the X server: whether it is the toolkit's focus window). The toolkit
-// learns of a move only from the event that tells it, which may still be on its way: a click that gave a
-// dialog the keyboard without a window manager and answered it.
-bool HasXFocus(const QWidget* window) {
-  const QWindow* native = window->windowHandle();
-  if (!native) return false;
-  xcb_connection_t* connection = XConnection();
-  if (!connection) return QGuiApplication::focusWindow() == native;
-  return detail::XInputFocus(connection) == static_cast<xcb_window_t>(native->winId());
 }
 
 // Under a window manager, moves the X focus from this program's `dialog`, which has it, to `window` at once: a
@@ -524,7 +557,12 @@ class DialogRaiser : public QObject {
       // A window manager puts a window that maps again on top: the dialogs it owns come up in front of it again.
       if (widget == m_backWithKeyboard) {
         m_backWithKeyboard = nullptr;
-        RaiseWithOwnedWindows(widget);
+        if (xcb_connection_t* connection = XConnection()) {
+          widget->raise();
+          RaiseOwnedWindowsBelow(connection, widget);
+        } else {
+          RaiseWithOwnedWindows(widget);
+        }
       }
       // The operator turned to a dialog (one that blocks nothing, or a modeless one): the keyboard goes back
       // where it was once it is answered.

@@ -17,7 +17,9 @@
 // the receiver a display, and while another client's close (no time) makes the receiver ask; without a window manager,
 // such a close's question while nobody has the keyboard gets none, a dialog gives the keyboard back while the root
 // window still names the check window of a window manager that ended, and a window that a restart brings back in full
-// screen after a login in its dialog leaves it on Escape, the first key; and, under the window manager, a close's
+// screen after a login in its dialog leaves it on Escape, the first key, and once a session ended by itself (an
+// installation whose sessions end after a minute) the login dialog or its box has the keyboard, so that the
+// password typed then logs in; and, under the window manager, a close's
 // question that has the keyboard keeps none of what the operator types into the window beside after a click there. The
 // operator pauses and presses no key while a window comes up. The steps are keyboard_order.py's (python3-xlib, xdotool)
 // on an X server of the test's own.

@@ -64,7 +64,12 @@ CORVANE_TEST_BAR_MAP (BARMAP: where each window publishes its bars' items) in th
   the keys right after a restart in full screen
                       (without a window manager) a window of ENGINEER, whose layout was never saved here, in full
                       screen, logged out (its layout saved so) and ended; another start logged in as ENGINEER in
-                      its login dialog comes up in full screen, and Escape, the first key, brings its bars back.
+                      its login dialog comes up in full screen, and Escape, the first key, brings its bars back;
+  the keyboard after the automatic logout
+                      (without a window manager) a window B of a machine folder of its own (a copy of A's whose
+                      installation ends a session after a minute) logged in and clicked into: once its session
+                      ended by itself, its login dialog or the box that says so has the keyboard (Return answers
+                      the box and leaves it with the dialog), and the user name and password typed then log B in.
 Each step waits for what the program shows (a window, the keyboard, a title, the bar's text); while another
 program's window comes up the operator pauses and presses no key. Each step starts from the same state,
 whatever the step before left: A logged in with no dialog, box or question of it open (one left open is
@@ -75,6 +80,7 @@ Arguments: USER PASSWORD PROGRAM HOLD BARMAP SERVICE [--window-manager], SERVICE
 service (scripts/demo-messaging), which serves the machine folder of CORVANE_MACHINE_DIR.
 """
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -891,6 +897,59 @@ def keys_after_a_restart_in_full_screen(frame):
             end(restarted)
 
 
+def keyboard_after_the_automatic_logout(frame):
+    """(Without a window manager) a window B of a machine folder of its own, whose installation ends a session
+    after a minute, logged in and clicked into: once the session ended by itself, the login dialog B shows
+    or the box that says so has the keyboard, and Return and the password reach it there."""
+    machine = os.path.join(os.path.dirname(HOLD), "auto-logout-machine")
+    runtime = os.path.join(os.path.dirname(HOLD), "auto-logout-runtime")
+    shutil.copytree(os.environ["CORVANE_MACHINE_DIR"], machine, ignore=shutil.ignore_patterns("*.lock"))
+    os.makedirs(runtime, mode=0o700)
+    system = os.path.join(machine, "demo", "basesystem", "system.cfg")
+    with open(system) as f:
+        text = f.read()
+    with open(system, "w") as f:
+        f.write(text.replace("session_timeout = 0", "session_timeout = 1"))
+    environment = {k: v for k, v in os.environ.items() if k not in ("DESKTOP_STARTUP_ID", "CORVANE_TEST_HOLD_DIALOG")}
+    environment.update(CORVANE_MACHINE_DIR=machine, CORVANE_RUNTIME_DIR=runtime)
+    ours = pid_of(frame)
+    subprocess.run([PROGRAM, "-login", USER, PASSWORD, "DEMO"], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, env=environment)
+    b = wait_for(lambda: next((w for w in mapped() if pid_of(w) not in (None, ours) and logged_in(w)
+                               and title(w).startswith("Process Display (station)")), None))
+    if b is None:
+        return f"the start with the minute's session showed no window ({stacking()})"
+    pid = pid_of(b)
+    try:
+        if not click_into(b, *centre_of(b)):
+            return f"a click did not give B the keyboard (focus: {focus_title()})"
+        login = wait_for(window_of(pid, "Skylet - Login"), 2 * BOUND)
+        if login is None or logged_in(b):
+            return f"B's session did not end by itself ({title(b)}; {stacking()})"
+        box = wait_for(lambda: new_window_of(pid, before={b.id, login.id}), 20)
+        if box is None:
+            return f"no box told why B was logged out ({stacking()})"
+        if not wait_for(lambda: has_keyboard(login) or has_keyboard(box) or None, 10):
+            return f"neither B's login dialog nor its box has the keyboard (focus: {focus_title()}; {stacking()})"
+        if has_keyboard(box):
+            xdotool("key", "Return")
+            if not wait_for(lambda: box.id not in [w.id for w in mapped()] or None, 10):
+                return f"Return did not answer the box that had the keyboard (focus: {focus_title()})"
+            if not wait_for(focus_on(login), 10):
+                return f"the keyboard did not go from the box to the login dialog (focus: {focus_title()})"
+        xdotool("key", "ctrl+a", "BackSpace")
+        xdotool("type", "--delay", KEY_DELAY_MS, USER)
+        xdotool("key", "Tab", "ctrl+a", "BackSpace")
+        xdotool("type", "--delay", KEY_DELAY_MS, PASSWORD)
+        xdotool("key", "Return")
+        if not wait_for(lambda: logged_in(b), 20):
+            return f"the keys typed after the logout did not log B in (focus: {focus_title()}; {stacking()})"
+        return None
+    finally:
+        os.kill(pid, signal.SIGTERM)
+        wait_for(lambda: not alive(pid), 20)
+
+
 def known_state(frame):
     """Brings A back to where each step starts from, whatever the step before left: logged in, its window
     alone on the display, no dialog, box or question of it open (each answered by Escape; a login dialog
@@ -960,6 +1019,7 @@ def main():
         held &= step("the keyboard comes back after a window manager ended", keyboard_back_after_a_window_manager_ended,
                      frame)
         held &= step("the keys right after a restart in full screen", keys_after_a_restart_in_full_screen, frame)
+        held &= step("the keyboard after the automatic logout", keyboard_after_the_automatic_logout, frame)
     return 0 if held else 1
 
 

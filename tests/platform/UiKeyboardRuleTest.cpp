@@ -128,4 +128,33 @@ TEST_F(KeyboardRuleTest, AQuestionThatAnswersALaterInputKeepsTheKeyboard) {
   EXPECT_TRUE(TakesKeyboard(&login, earlier)) << "once the question is answered";
 }
 
+// A window does not take the keyboard from a dialog of its own that has it (the work the dialog's button does
+// in it, a document it opens there), however the rule would answer otherwise; another window still does, and
+// once the dialog is gone the window takes it again.
+TEST_F(KeyboardRuleTest, AWindowLeavesTheKeyboardWithADialogOfItsOwn) {
+  QDialog dialog(&a);
+  {
+    platform::ui::CauseScope scope(NoteOperatorInput(12999, &a));
+    dialog.show();
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == dialog.windowHandle(); }));
+  const InputCause click = NoteOperatorInput(13000, &dialog);
+  EXPECT_FALSE(TakesKeyboard(&a, click)) << "its own dialog has it";
+  EXPECT_TRUE(TakesKeyboard(&b, NoteOperatorInput(13001, &b))) << "another window answering a later input";
+  dialog.hide();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == a.windowHandle(); }));
+  EXPECT_TRUE(TakesKeyboard(&a, NoteOperatorInput(13002, &a))) << "once the dialog is gone";
+}
+
+// What a session that ended by itself shows (the login dialog after the automatic logout) takes the keyboard
+// from this program's window as a start's first window does, until the operator types or clicks here.
+TEST_F(KeyboardRuleTest, TheLoginDialogAfterASessionEndedByItselfTakesTheKeyboardUntilAnInputCame) {
+  NoteOperatorInput(14000, &a);  // typed before the session ended
+  const InputCause ended = platform::ui::SessionEndedByItself();
+  QDialog login(&a);
+  EXPECT_TRUE(TakesKeyboard(&login, ended));
+  NoteOperatorInput(14001, &a);
+  EXPECT_FALSE(TakesKeyboard(&login, ended)) << "a key typed since";
+}
+
 }  // namespace
