@@ -457,7 +457,7 @@ TEST_F(ActbarUtilsTest, TheBandAndToolUnderTheMouse) {
   EXPECT_TRUE(bandName.IsEmpty() && toolName.IsEmpty() && category.IsEmpty());
   EXPECT_EQ(bandType + toolId + controlType, -3);
 
-  QMenuBar* menuBar = m_host.Bar()->Widget()->MenuBar();
+  const QMenuBar* menuBar = m_host.Bar()->Widget()->MenuBar();
   ASSERT_NE(menuBar, nullptr);
   const QPoint center = menuBar->mapToGlobal(QPoint(menuBar->width() - 2, menuBar->height() / 2));
   SetCursorPos(center.x(), center.y());
@@ -469,6 +469,9 @@ TEST_F(ActbarUtilsTest, TheBandAndToolUnderTheMouse) {
   // comes back to the band under the mouse (its left edge: a point that came back short misses it).
   m_host.frame.MoveWindow(600, 500, 180, 90);
   QApplication::processEvents();
+  // A window this small shows the bar at a smaller font: the bar is made anew for it.
+  menuBar = m_host.Bar()->Widget()->MenuBar();
+  ASSERT_NE(menuBar, nullptr);
   for (const int dpi : {96, 100, 110, 120}) {
     platform::ui::SetLogicalDpiOverride(dpi);
     const QPoint left = menuBar->mapToGlobal(QPoint(1, 1));
