@@ -54,9 +54,8 @@ QWidget* CFrameWnd::ClientArea() const {
 
 CString CFrameWnd::GetTextOfWidget() const { return GetWidget() ? CString(GetWidget()->windowTitle()) : CString(); }
 
-void CFrameWnd::SetTextOfWidget(const CString& text) {
-  if (GetWidget()) GetWidget()->setWindowTitle(text.qstr());
-}
+// A frame's text is its title, which the display is asked for first, as for every top-level window.
+void CFrameWnd::SetTextOfWidget(const CString& text) { CWnd::SetTextOfWidget(text); }
 
 BOOL CFrameWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
                        void* context) {

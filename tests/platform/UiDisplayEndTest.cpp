@@ -10,6 +10,7 @@
 #include "WindowManager.h"
 #include "XServer.h"
 #include "platform/ui/DisplayEnd.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TerminationSignals.h"
 #include "platform/ui/WinApp.h"
@@ -69,6 +70,21 @@ TESTENV_CHILD_ROLE(exitBoxAfterTheDisplayWent) {
   CTerminationSignals watch;
   CExitWithBox app;
   return AfxProgramEnd(AfxWinMain());
+}
+
+// A main window's title changes once the X server has ended.
+TESTENV_CHILD_ROLE(frameTitleAfterTheDisplayWent) {
+  CTerminationSignals watch;
+  CWinApp app(u"title");
+  CFrameWnd frame;
+  RECT r{0, 0, 200, 100};
+  if (!frame.Create(nullptr, u"Skylet", WS_OVERLAPPEDWINDOW, r, nullptr, 0)) return 3;
+  app.m_pMainWnd = &frame;
+  frame.ShowWindow(SW_SHOW);
+  ReadyThenWaitForTheServersEnd();
+  frame.SetWindowText(u"Skylet (bay1)");
+  std::fputs("the box returned\n", stderr);
+  return 0;
 }
 
 // A box is up; the parent sends SIGTERM, then ends the X server; the program serves them both after that.
@@ -143,6 +159,7 @@ TEST(UiDisplayEnd, RunsOnceAndShowsNothingOnTheDisplayThatWent) {
       {"exitBoxAfterTheDisplayWent", false, 7,
        "exit 1\ncorvane: the connection to the X server was lost\nexit 1 goes on"},
       {"signalAndDisplayEndUnderABox", true, 1, "corvane: the connection to the X server was lost"},
+      {"frameTitleAfterTheDisplayWent", false, 0, "corvane: the connection to the X server was lost"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.role);
