@@ -20,8 +20,9 @@ file(GLOB fuzz_targets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*Fuzz.cpp)
 foreach(source IN LISTS fuzz_targets)
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
-  # A target is its own file and the few program files it tests: nothing to batch.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  # A target is its own file and the few program files it tests: nothing to batch, and no class of the
+  # meta-object system (Q_OBJECT) for moc to find there.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
   target_link_libraries(${name} PRIVATE corvane_all)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer ${CORVANE_SANITIZERS})

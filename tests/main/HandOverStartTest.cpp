@@ -46,6 +46,12 @@ struct TracedRun : testenv::ProgramRun {
 
 using testenv::WindowTitle;
 
+// The whole of a file; empty when it cannot be read.
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QJsonObject WindowNames(const QString& runtime) {
   QFile file(runtime + "/instance-records.json");
   if (!file.open(QIODevice::ReadOnly)) return QJsonObject();
@@ -70,6 +76,9 @@ struct RunningWindow {
   bool Shows(const QString& display) {
     return testenv::WaitFor([&] { return WindowTitle(runtime, run.Pid()).contains(display); }, kBoundMs);
   }
+  QString RecordsFile() const { return runtime + "/instance-records.json"; }
+  // The file whose lock marks the window's process number as taken.
+  QString NumberFile() const { return QString("%1/numbers/%2.lock").arg(runtime).arg(run.Pid()); }
   QString machine;
   QString runtime;
   TracedRun run;
@@ -304,14 +313,10 @@ TEST(HandOverStart, ARunningWindowKeepsItsNameWhateverBecomesOfTheRecordsFile) {
   const QString& machine = window.machine;
   const QString& runtime = window.runtime;
   TracedRun& named = window.run;
-  const QString records = runtime + "/instance-records.json";
-  const QString numberFile = QString("%1/numbers/%2.lock").arg(runtime).arg(named.Pid());
-  const auto read = [](const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  };
+  const QString records = window.RecordsFile();
+  const QString numberFile = window.NumberFile();
   const auto rewrite = [&](const std::function<void(QJsonObject&)>& change) {
-    QJsonObject r = QJsonDocument::fromJson(read(records)).object();
+    QJsonObject r = QJsonDocument::fromJson(ReadAll(records)).object();
     change(r);
     return platform::fs::WriteFileAtomic(records, QJsonDocument(r).toJson());
   };
@@ -321,7 +326,7 @@ TEST(HandOverStart, ARunningWindowKeepsItsNameWhateverBecomesOfTheRecordsFile) {
     QFile file(numberFile);
     return file.open(QIODevice::ReadWrite) && file.write(contents) == contents.size();
   };
-  const QByteArray mark = read(numberFile);
+  const QByteArray mark = ReadAll(numberFile);
   ASSERT_EQ(mark.trimmed().size(), 32) << mark.toStdString();
   const QJsonObject own = WindowNames(runtime).value("A").toObject();
   ASSERT_EQ(own.value("pid").toInteger(), named.Pid()) << Text(WindowNames(runtime));
@@ -392,13 +397,9 @@ TEST(HandOverStart, NothingDoneToTheSessionFilesFromOutsideMovesARunningWindowsN
   ASSERT_TRUE(window.started) << window.run.Errors().toStdString();
   const QString& runtime = window.runtime;
   TracedRun& named = window.run;
-  const QString records = runtime + "/instance-records.json";
-  const QString numberFile = QString("%1/numbers/%2.lock").arg(runtime).arg(named.Pid());
-  const auto read = [](const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  };
-  const QByteArray mark = read(numberFile).trimmed();
+  const QString records = window.RecordsFile();
+  const QString numberFile = window.NumberFile();
+  const QByteArray mark = ReadAll(numberFile).trimmed();
   ASSERT_EQ(mark.size(), 32) << mark.toStdString();
   const qint64 markByte = 1 + mark.left(12).toLongLong(nullptr, 16);
   // Descriptors of this process's locks, let go after each case.
@@ -462,8 +463,8 @@ TEST(HandOverStart, NothingDoneToTheSessionFilesFromOutsideMovesARunningWindowsN
     for (const int fd : held) ::close(fd);
     held.clear();
   }
-  EXPECT_EQ(read(elsewhere), kept);
-  EXPECT_TRUE(testenv::WaitFor([&] { return read(numberFile).trimmed() == mark; }, kBoundMs)) << "made again";
+  EXPECT_EQ(ReadAll(elsewhere), kept);
+  EXPECT_TRUE(testenv::WaitFor([&] { return ReadAll(numberFile).trimmed() == mark; }, kBoundMs)) << "made again";
   EXPECT_EQ(testenv::WindowPrograms(runtime), QList<qint64>{named.Pid()});
 }
 
