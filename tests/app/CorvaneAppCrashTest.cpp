@@ -35,6 +35,17 @@ namespace {
 constexpr LONG kInstanceId = 7;
 constexpr LONG kMainWindow = 4660;
 
+// What the failing workplace leaves to its notice: its window name North, its instance and its main window.
+CCrashNotice::CleanExit NorthsCleanExit() {
+  CCrashNotice::CleanExit values;
+  values.instanceHandler = TRUE;
+  values.windowName = u"North";
+  values.instanceRegistered = TRUE;
+  values.instanceId = kInstanceId;
+  values.mainWindow = kMainWindow;
+  return values;
+}
+
 // ---- the failing workplace and its notice ----
 
 __attribute__((noinline)) void FailInTheApplication() {
@@ -60,12 +71,7 @@ TESTENV_CHILD_ROLE(appCrash) {
   CCrashNotice::SetProgram(testenv::SelfPath(), {"--child", "appCrashNotice", QString::fromLocal8Bit(argv[2])});
   app.InstallCrashHandling();
   app.SetCrashDumpFolder(mode == "missing" ? u"C:\\kn\\notthere\\" : u"C:\\kn\\temp\\");
-  CCrashNotice::CleanExit values;
-  values.instanceHandler = TRUE;
-  values.windowName = u"North";
-  values.instanceRegistered = TRUE;
-  values.instanceId = kInstanceId;
-  values.mainWindow = kMainWindow;
+  CCrashNotice::CleanExit values = NorthsCleanExit();
   app.SetCrashCleanExitValues(values);
   if (mode == "off") CCorvaneApp::SetCrashDumpEnabled(FALSE);
   FailInTheApplication();
@@ -237,12 +243,7 @@ TEST(CrashNotice, ANoticeThatComesBeforeTheFailedProcessEndedStillTakesItsWindow
   const auto name = [] { return CInstanceRecords::Read().value("windowNames").toObject().contains("NORTH"); };
   ASSERT_TRUE(name());
 
-  CCrashNotice::CleanExit values;
-  values.instanceHandler = TRUE;
-  values.windowName = u"North";
-  values.instanceRegistered = TRUE;
-  values.instanceId = kInstanceId;
-  values.mainWindow = kMainWindow;
+  CCrashNotice::CleanExit values = NorthsCleanExit();
   values.process = holder.Pid();
   values.processStart = platform::ProcessStartTime(holder.Pid());
   // Dumps off: no box.

@@ -117,33 +117,59 @@ TESTENV_CHILD_ROLE(xlibFindsTheBreakAtTheStart) {
 
 namespace {
 
+// What a child of the roles above did once its X server ended under it (with a SIGTERM first where asked).
+struct EndUnder {
+  bool ended = false;
+  QProcess::ExitStatus status = QProcess::CrashExit;
+  int code = -1;
+  QString said;  // its standard error
+};
+
+EndUnder EndTheServerUnder(const QStringList& role, bool signalFirst, bool watchRequests) {
+  EndUnder end;
+  testenv::XServer server;
+  if (server.Display().isEmpty()) {
+    ADD_FAILURE() << "Xvfb did not start";
+    return end;
+  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("DISPLAY", server.Display());
+  if (watchRequests) env.insert("LD_PRELOAD", CORVANE_X_REQUESTS_AFTER_LOSS);
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.start(testenv::SelfPath(), QStringList{"--child"} + role);
+  const bool ready = child.waitForStarted(10000) &&
+                     testenv::WaitFor([&] { return child.canReadLine() || child.waitForReadyRead(100); }, 20000) &&
+                     child.readLine().trimmed() == "ready";
+  if (ready && signalFirst) ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+  server.End();
+  end.ended = ready && child.waitForFinished(20000);
+  if (!end.ended) child.kill();
+  child.waitForFinished(5000);
+  end.status = child.exitStatus();
+  end.code = child.exitCode();
+  end.said = QString::fromLocal8Bit(child.readAllStandardError());
+  if (!ready) ADD_FAILURE() << "the child did not say it is ready:\n" << end.said.toStdString();
+  return end;
+}
+
 // Where the toolkit or Xlib ends the start for a break found before the program watches the connection, standard
 // error says why as well; once it watches, the program's own end says it.
 TEST(UiDisplayEnd, ABreakFoundBeforeTheWatchSaysWhyTheStartEnded) {
   if (const std::string missing = testenv::MissingWindowTools(false); !missing.empty()) GTEST_SKIP() << missing;
   for (const bool watched : {false, true}) {
     SCOPED_TRACE(watched ? "watched" : "before the watch");
-    testenv::XServer server;
-    ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", server.Display());
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.start(testenv::SelfPath(), {"--child", "xlibFindsTheBreakAtTheStart", watched ? "watch" : "no"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(testenv::WaitFor([&] { return child.canReadLine() || child.waitForReadyRead(100); }, 20000));
-    ASSERT_EQ(child.readLine().trimmed(), "ready");
-    server.End();
-    const bool ended = child.waitForFinished(20000);
-    if (!ended) child.kill();
-    const QString said = QString::fromLocal8Bit(child.readAllStandardError());
-    ASSERT_TRUE(ended) << said.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
-    EXPECT_EQ(child.exitCode(), 1) << said.toStdString();
-    EXPECT_FALSE(said.contains("Xlib went on")) << said.toStdString();
-    EXPECT_EQ(said.contains("was lost while the toolkit started"), !watched) << said.toStdString();
-    if (watched) EXPECT_TRUE(said.contains("corvane: the connection to the X server was lost")) << said.toStdString();
+    const EndUnder end = EndTheServerUnder({"xlibFindsTheBreakAtTheStart", watched ? "watch" : "no"}, false, false);
+    const std::string said = end.said.toStdString();
+    ASSERT_TRUE(end.ended) << said;
+    EXPECT_EQ(end.status, QProcess::NormalExit) << said;
+    EXPECT_EQ(end.code, 1) << said;
+    EXPECT_FALSE(end.said.contains("Xlib went on")) << said;
+    EXPECT_EQ(end.said.contains("was lost while the toolkit started"), !watched) << said;
+    if (watched) {
+      EXPECT_TRUE(end.said.contains("corvane: the connection to the X server was lost")) << said;
+    }
   }
 }
 
@@ -163,28 +189,11 @@ TEST(UiDisplayEnd, RunsOnceAndShowsNothingOnTheDisplayThatWent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.role);
-    testenv::XServer server;
-    ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", server.Display());
-    env.insert("LD_PRELOAD", CORVANE_X_REQUESTS_AFTER_LOSS);
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.start(testenv::SelfPath(), {"--child", c.role});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(testenv::WaitFor([&] { return child.canReadLine() || child.waitForReadyRead(100); }, 20000));
-    ASSERT_EQ(child.readLine().trimmed(), "ready");
-    if (c.signal) {
-      ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGTERM), 0);
-    }
-    server.End();
-    const bool ended = child.waitForFinished(20000);
-    if (!ended) child.kill();
-    const QString said = QString::fromLocal8Bit(child.readAllStandardError());
-    ASSERT_TRUE(ended) << said.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
-    EXPECT_EQ(child.exitCode(), c.code) << said.toStdString();
+    const EndUnder end = EndTheServerUnder({c.role}, c.signal, true);
+    const QString& said = end.said;
+    ASSERT_TRUE(end.ended) << said.toStdString();
+    EXPECT_EQ(end.status, QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(end.code, c.code) << said.toStdString();
     qsizetype after = -1;
     for (const QString& line : QString::fromLatin1(c.said).split('\n')) {
       const qsizetype at = said.indexOf(line, after + 1);
