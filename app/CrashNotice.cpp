@@ -2,7 +2,6 @@
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/DispatchByName.h"
-#include "platform/core/ProcessInfo.h"
 #include "platform/crash/CrashHandler.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/MessageBox.h"
@@ -10,23 +9,17 @@
 #include <QApplication>
 #include <QCoreApplication>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace {
 
 // The base system's instance handler.
 constexpr const char16_t* kInstanceHandlerClsid = u"{69CC867D-36EE-4B2D-9B3B-31A70F744FFC}";
 constexpr int kCrashBoxMaxLength = 1048;
-// After the private argument: six values of the failing instance, its process's id and start time, then the
-// fault handler's four (whether dumps are on first).
-constexpr int kNoticeArgc = 1 + 8 + 4;
-constexpr int kDumpsArgument = 9;
-// How often the notice looks whether the failing process has ended.
-constexpr int kFailedEndLookMs = 10;
+// After the private argument: six values of the failing instance, then the fault handler's four.
+constexpr int kNoticeArgc = 1 + 6 + 4;
 
 std::mutex g_programLock;
 QString g_program = QStringLiteral("/proc/self/exe");
@@ -54,13 +47,9 @@ bool ReadArguments(int argc, char** argv, NoticeArguments& out) {
   long logoff = 0;
   long dumps = 0;
   long signal = 0;
-  bool processRead = false;
-  bool startRead = false;
-  out.cleanExit.process = QByteArray(argv[7]).toUInt(&processRead);
-  out.cleanExit.processStart = QByteArray(argv[8]).toULongLong(&startRead);
   if (!ReadLong(argv[1], handler) || !ReadLong(argv[3], registered) || !ReadLong(argv[4], id) ||
-      !ReadLong(argv[5], window) || !ReadLong(argv[6], logoff) || !processRead || !startRead ||
-      !ReadLong(argv[kDumpsArgument], dumps) || !ReadLong(argv[10], out.result) || !ReadLong(argv[12], signal)) {
+      !ReadLong(argv[5], window) || !ReadLong(argv[6], logoff) || !ReadLong(argv[7], dumps) ||
+      !ReadLong(argv[8], out.result) || !ReadLong(argv[10], signal)) {
     return false;
   }
   out.cleanExit.instanceHandler = handler != 0;
@@ -70,7 +59,7 @@ bool ReadArguments(int argc, char** argv, NoticeArguments& out) {
   out.cleanExit.mainWindow = static_cast<std::uint32_t>(window);
   out.cleanExit.logoffTsSession = logoff != 0;
   out.dumpsEnabled = dumps != 0;
-  out.fileName = CString(QString::fromLocal8Bit(argv[11]));
+  out.fileName = CString(QString::fromLocal8Bit(argv[9]));
   return true;
 }
 
@@ -92,19 +81,6 @@ bool CanShowWidgets() {
 
 }  // namespace
 
-QStringList CCrashNotice::Arguments(const CleanExit& values) {
-  const bool own = values.process == 0;
-  return {kArgument,
-          QString::number(values.instanceHandler ? 1 : 0),
-          values.windowName.qstr(),
-          QString::number(values.instanceRegistered ? 1 : 0),
-          QString::number(values.instanceId),
-          QString::number(values.mainWindow),
-          QString::number(values.logoffTsSession ? 1 : 0),
-          QString::number(own ? platform::OwnProcessId() : values.process),
-          QString::number(own ? platform::OwnStartTime() : values.processStart)};
-}
-
 bool CCrashNotice::Prepare(const CleanExit& values) {
   QString program;
   QStringList arguments;
@@ -113,7 +89,10 @@ bool CCrashNotice::Prepare(const CleanExit& values) {
     program = g_program;
     arguments = g_leadingArguments;
   }
-  return platform::crash::SetCompanion(program, arguments + Arguments(values));
+  arguments << kArgument << QString::number(values.instanceHandler ? 1 : 0) << values.windowName.qstr()
+            << QString::number(values.instanceRegistered ? 1 : 0) << QString::number(values.instanceId)
+            << QString::number(values.mainWindow) << QString::number(values.logoffTsSession ? 1 : 0);
+  return platform::crash::SetCompanion(program, arguments);
 }
 
 void CCrashNotice::SetProgram(const QString& program, const QStringList& leadingArguments) {
@@ -126,7 +105,7 @@ int CCrashNotice::RunIfRequested(int argc, char** argv, void (*registerServers)(
   if (argc < 2 || std::strcmp(argv[1], kArgument) != 0) return -1;
   static int toolkitArgc = 1;
   static char* toolkitArgv[] = {argv[0], nullptr};
-  const bool box = argc == kNoticeArgc + 1 && std::strcmp(argv[1 + kDumpsArgument], "0") != 0 && CanShowWidgets();
+  const bool box = argc == kNoticeArgc + 1 && std::strcmp(argv[8], "0") != 0 && CanShowWidgets();
   std::unique_ptr<QCoreApplication> toolkit;
   if (box) toolkit = std::make_unique<QApplication>(toolkitArgc, toolkitArgv);
   else toolkit = std::make_unique<QCoreApplication>(toolkitArgc, toolkitArgv);
@@ -138,17 +117,6 @@ int CCrashNotice::Run(int argc, char** argv) {
   NoticeArguments arguments;
   if (!ReadArguments(argc, argv, arguments)) return 2;
   if (arguments.cleanExit.instanceHandler) {
-    // The fault handler starts the notice just before its process ends by its signal; on a busy machine the
-    // notice can get this far first.
-    const CleanExit& failed = arguments.cleanExit;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFailedEndWaitMs);
-    while (platform::ProcessRuns(failed.process, failed.processStart)) {
-      if (std::chrono::steady_clock::now() >= end) {
-        TRACE(u"CCrashNotice::Run, process %u has not ended; the clean exit goes out all the same\n", failed.process);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(kFailedEndLookMs));
-    }
     if (IDispatch* handler = CreateInstanceHandler()) {
       SendCleanExit(handler, arguments.cleanExit);
       handler->Release();

@@ -8,7 +8,6 @@
 #include "app/CrashNotice.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/DispatchByName.h"
-#include "platform/core/ProcessInfo.h"
 #include "platform/fs/PathMap.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApi.h"
@@ -35,17 +34,6 @@ namespace {
 constexpr LONG kInstanceId = 7;
 constexpr LONG kMainWindow = 4660;
 
-// What the failing workplace leaves to its notice: its window name North, its instance and its main window.
-CCrashNotice::CleanExit NorthsCleanExit() {
-  CCrashNotice::CleanExit values;
-  values.instanceHandler = TRUE;
-  values.windowName = u"North";
-  values.instanceRegistered = TRUE;
-  values.instanceId = kInstanceId;
-  values.mainWindow = kMainWindow;
-  return values;
-}
-
 // ---- the failing workplace and its notice ----
 
 __attribute__((noinline)) void FailInTheApplication() {
@@ -71,7 +59,12 @@ TESTENV_CHILD_ROLE(appCrash) {
   CCrashNotice::SetProgram(testenv::SelfPath(), {"--child", "appCrashNotice", QString::fromLocal8Bit(argv[2])});
   app.InstallCrashHandling();
   app.SetCrashDumpFolder(mode == "missing" ? u"C:\\kn\\notthere\\" : u"C:\\kn\\temp\\");
-  CCrashNotice::CleanExit values = NorthsCleanExit();
+  CCrashNotice::CleanExit values;
+  values.instanceHandler = TRUE;
+  values.windowName = u"North";
+  values.instanceRegistered = TRUE;
+  values.instanceId = kInstanceId;
+  values.mainWindow = kMainWindow;
   app.SetCrashCleanExitValues(values);
   if (mode == "off") CCorvaneApp::SetCrashDumpEnabled(FALSE);
   FailInTheApplication();
@@ -90,19 +83,6 @@ TESTENV_CHILD_ROLE(appCrashNotice) {
     return IDOK;
   });
   return CCrashNotice::Run(argc - 1, argv + 1);
-}
-
-// argv: ready file, go file. A workplace that registers its window name and main window, then ends without a
-// word once the go file exists.
-TESTENV_CHILD_ROLE(appNameHolder) {
-  RegisterBaseSystemFactories();
-  IDispatch* handler = CreateInstanceHandler();
-  if (handler == nullptr || !Register(handler, kInstanceId, kMainWindow, u"North")) return 3;
-  QFile ready(QString::fromLocal8Bit(argv[0]));
-  if (!ready.open(QIODevice::WriteOnly)) return 4;
-  ready.close();
-  const QString go = QString::fromLocal8Bit(argv[1]);
-  return testenv::WaitFor([&] { return QFile::exists(go); }, testenv::kChildBoundMs) ? 0 : 5;
 }
 
 // ---- the parent ----
@@ -230,34 +210,6 @@ TEST(CrashNotice, OnlyThePrivateArgumentStartsIt) {
   char bad[] = "x";
   char* unreadable[] = {notice, bad, nullptr};
   EXPECT_EQ(2, CCrashNotice::Run(2, unreadable));
-}
-
-// The fault handler starts the notice just before its process ends by its signal. A notice that gets to the
-// instance handler while the failed process still runs waits for its end: the window name goes only once its
-// owner has ended, and would stay for good if it were asked for before.
-TEST(CrashNotice, ANoticeThatComesBeforeTheFailedProcessEndedStillTakesItsWindowNameAlong) {
-  RegisterBaseSystemFactories();
-  const QString folder = testenv::NewScratchFolder("holder");
-  testenv::ChildProcess holder({"appNameHolder", folder + "/ready", folder + "/go"});
-  ASSERT_TRUE(testenv::WaitFor([&] { return QFile::exists(folder + "/ready"); }, testenv::kChildBoundMs));
-  const auto name = [] { return CInstanceRecords::Read().value("windowNames").toObject().contains("NORTH"); };
-  ASSERT_TRUE(name());
-
-  CCrashNotice::CleanExit values = NorthsCleanExit();
-  values.process = holder.Pid();
-  values.processStart = platform::ProcessStartTime(holder.Pid());
-  // Dumps off: no box.
-  testenv::ChildProcess notice(QStringList{"appCrashNotice", folder + "/box.txt"} + CCrashNotice::Arguments(values) +
-                               QStringList{"0", "0", "", "11"});
-  // The notice's own start, during which the failed process lives on; then it ends.
-  const auto mainWindow = [] { return CInstanceRecords::Read().value("mainWindows").toObject().contains("4660"); };
-  testenv::WaitFor([&] { return !mainWindow(); }, 3000);
-  EXPECT_TRUE(mainWindow()) << "nothing of the instance goes while its process runs";
-  QFile(folder + "/go").open(QIODevice::WriteOnly);
-  EXPECT_EQ(0, holder.Finish());
-  EXPECT_EQ(0, notice.Finish());
-  EXPECT_FALSE(name()) << "the window name stayed with the ended process";
-  EXPECT_FALSE(mainWindow());
 }
 
 // ---- an exception escaping a window procedure ----
