@@ -418,7 +418,11 @@ bool Decide(const InputCause& cause, FocusHolder holder, xcb_connection_t* conne
     // Nobody has typed since the start: no window of this program has been used since, and another program's
     // window that has the keyboard was last used before the launch. A start nobody here launched takes it from
     // no other program's window.
-    if (holder == FocusHolder::Ours) return latest.kind == InputCause::Kind::None || latest.order <= cause.order;
+    // A session that ended by itself (not the start) counts what came up to its end as before it.
+    const bool theStart = cause.order == g_record.start.order;
+    if (holder == FocusHolder::Ours) {
+      return latest.kind == InputCause::Kind::None || (!theStart && latest.order <= cause.order);
+    }
     if (holder == FocusHolder::Other) return cause.time != 0 && !UsedSince(connection, focus, cause.time);
     return true;
   }
