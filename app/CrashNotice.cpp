@@ -3,23 +3,30 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/DispatchByName.h"
 #include "platform/crash/CrashHandler.h"
+#include "platform/ipc/ProcessNumber.h"
 #include "platform/trace/Trace.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
 // The base system's instance handler.
 constexpr const char16_t* kInstanceHandlerClsid = u"{69CC867D-36EE-4B2D-9B3B-31A70F744FFC}";
 constexpr int kCrashBoxMaxLength = 1048;
-// After the private argument: six values of the failing instance, then the fault handler's four.
-constexpr int kNoticeArgc = 1 + 6 + 4;
+// After the private argument: six values of the failing instance, its process's number and mark, then the
+// fault handler's four (whether dumps are on first).
+constexpr int kNoticeArgc = 1 + 8 + 4;
+constexpr int kDumpsArgument = 9;
+// How often the notice looks whether the failing process still shows its life.
+constexpr int kFailedEndLookMs = 10;
 
 std::mutex g_programLock;
 QString g_program = QStringLiteral("/proc/self/exe");
@@ -47,9 +54,12 @@ bool ReadArguments(int argc, char** argv, NoticeArguments& out) {
   long logoff = 0;
   long dumps = 0;
   long signal = 0;
+  bool numberRead = false;
+  out.cleanExit.processNumber = QByteArray(argv[7]).toUInt(&numberRead);
+  out.cleanExit.processMark = QString::fromLatin1(argv[8]);
   if (!ReadLong(argv[1], handler) || !ReadLong(argv[3], registered) || !ReadLong(argv[4], id) ||
-      !ReadLong(argv[5], window) || !ReadLong(argv[6], logoff) || !ReadLong(argv[7], dumps) ||
-      !ReadLong(argv[8], out.result) || !ReadLong(argv[10], signal)) {
+      !ReadLong(argv[5], window) || !ReadLong(argv[6], logoff) || !numberRead ||
+      !ReadLong(argv[kDumpsArgument], dumps) || !ReadLong(argv[10], out.result) || !ReadLong(argv[12], signal)) {
     return false;
   }
   out.cleanExit.instanceHandler = handler != 0;
@@ -59,7 +69,7 @@ bool ReadArguments(int argc, char** argv, NoticeArguments& out) {
   out.cleanExit.mainWindow = static_cast<std::uint32_t>(window);
   out.cleanExit.logoffTsSession = logoff != 0;
   out.dumpsEnabled = dumps != 0;
-  out.fileName = CString(QString::fromLocal8Bit(argv[9]));
+  out.fileName = CString(QString::fromLocal8Bit(argv[11]));
   return true;
 }
 
@@ -81,6 +91,20 @@ bool CanShowWidgets() {
 
 }  // namespace
 
+QStringList CCrashNotice::Arguments(const CleanExit& values) {
+  using platform::ipc::ProcessNumber;
+  const bool own = values.processNumber == 0;
+  return {kArgument,
+          QString::number(values.instanceHandler ? 1 : 0),
+          values.windowName.qstr(),
+          QString::number(values.instanceRegistered ? 1 : 0),
+          QString::number(values.instanceId),
+          QString::number(values.mainWindow),
+          QString::number(values.logoffTsSession ? 1 : 0),
+          QString::number(own ? ProcessNumber::Own() : values.processNumber),
+          own ? ProcessNumber::OwnMark() : values.processMark};
+}
+
 bool CCrashNotice::Prepare(const CleanExit& values) {
   QString program;
   QStringList arguments;
@@ -89,10 +113,7 @@ bool CCrashNotice::Prepare(const CleanExit& values) {
     program = g_program;
     arguments = g_leadingArguments;
   }
-  arguments << kArgument << QString::number(values.instanceHandler ? 1 : 0) << values.windowName.qstr()
-            << QString::number(values.instanceRegistered ? 1 : 0) << QString::number(values.instanceId)
-            << QString::number(values.mainWindow) << QString::number(values.logoffTsSession ? 1 : 0);
-  return platform::crash::SetCompanion(program, arguments);
+  return platform::crash::SetCompanion(program, arguments + Arguments(values));
 }
 
 void CCrashNotice::SetProgram(const QString& program, const QStringList& leadingArguments) {
@@ -105,7 +126,7 @@ int CCrashNotice::RunIfRequested(int argc, char** argv, void (*registerServers)(
   if (argc < 2 || std::strcmp(argv[1], kArgument) != 0) return -1;
   static int toolkitArgc = 1;
   static char* toolkitArgv[] = {argv[0], nullptr};
-  const bool box = argc == kNoticeArgc + 1 && std::strcmp(argv[8], "0") != 0 && CanShowWidgets();
+  const bool box = argc == kNoticeArgc + 1 && std::strcmp(argv[1 + kDumpsArgument], "0") != 0 && CanShowWidgets();
   std::unique_ptr<QCoreApplication> toolkit;
   if (box) toolkit = std::make_unique<QApplication>(toolkitArgc, toolkitArgv);
   else toolkit = std::make_unique<QCoreApplication>(toolkitArgc, toolkitArgv);
@@ -117,6 +138,20 @@ int CCrashNotice::Run(int argc, char** argv) {
   NoticeArguments arguments;
   if (!ReadArguments(argc, argv, arguments)) return 2;
   if (arguments.cleanExit.instanceHandler) {
+    // The fault handler starts the notice just before its process ends by its signal, and a process counts as
+    // ended for the session only once every thread of it has gone with its descriptors (its first thread may
+    // be a zombie before): on a busy machine the notice can get this far first.
+    using platform::ipc::ProcessNumber;
+    const CleanExit& failed = arguments.cleanExit;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFailedEndWaitMs);
+    while (ProcessNumber::Lives(failed.processNumber, failed.processMark)) {
+      if (std::chrono::steady_clock::now() >= end) {
+        TRACE(u"CCrashNotice::Run, process %u still shows its life; the clean exit goes out all the same\n",
+              failed.processNumber);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(kFailedEndLookMs));
+    }
     if (IDispatch* handler = CreateInstanceHandler()) {
       SendCleanExit(handler, arguments.cleanExit);
       handler->Release();

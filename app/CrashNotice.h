@@ -31,11 +31,18 @@ class CCrashNotice {
     LONG instanceId = 0;
     std::uint32_t mainWindow = 0;  // the main window's handle value; 0: none
     BOOL logoffTsSession = FALSE;  // log the terminal session off as the instance leaves
+    // The failing process as the session knows it (its number and mark): the notice waits until that process
+    // no longer shows its life, since the instance handler gives a window name up only once its owner has
+    // ended. 0 and empty: the process that prepares the notice.
+    std::uint32_t processNumber = 0;
+    QString processMark;
   };
 
   // Hands the fault handler the notice's command line carrying these values. FALSE when it does not fit
   // the handler's buffers (then no notice follows a fault).
   static bool Prepare(const CleanExit& values);
+  // The notice's arguments for these values, from the private argument on, without the fault handler's four.
+  static QStringList Arguments(const CleanExit& values);
   // The program that serves the notice and the arguments before the private one: this program itself
   // ("/proc/self/exe", which names it even when its file was replaced) and none, unless a test sets others.
   static void SetProgram(const QString& program, const QStringList& leadingArguments);
@@ -44,7 +51,10 @@ class CCrashNotice {
   // notice needs (the application object of the toolkit, then `registerServers`), runs it and returns the
   // process's exit code.
   static int RunIfRequested(int argc, char** argv, void (*registerServers)());
-  // The notice itself; argv[0] is the private argument. 0, or 2 for arguments it cannot read.
+  // The notice itself; argv[0] is the private argument. It waits until the failing process no longer shows
+  // its life (at most kFailedEndWaitMs: a process that does not end, stopped or hung, gets its notice then
+  // all the same, and keeps its window name), then sends the clean exit. 0, or 2 for arguments it cannot read.
+  static constexpr int kFailedEndWaitMs = 10000;
   static int Run(int argc, char** argv);
 
   // The clean-exit calls at the instance handler, in this order: remove the window name (where it is still

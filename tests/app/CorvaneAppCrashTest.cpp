@@ -8,6 +8,7 @@
 #include "app/CrashNotice.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/DispatchByName.h"
+#include "platform/core/ProcessInfo.h"
 #include "platform/fs/PathMap.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApi.h"
@@ -26,13 +27,27 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <pthread.h>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
 constexpr LONG kInstanceId = 7;
 constexpr LONG kMainWindow = 4660;
+
+// What the failing workplace leaves to its notice: its window name North, its instance and its main window.
+CCrashNotice::CleanExit NorthsCleanExit() {
+  CCrashNotice::CleanExit values;
+  values.instanceHandler = TRUE;
+  values.windowName = u"North";
+  values.instanceRegistered = TRUE;
+  values.instanceId = kInstanceId;
+  values.mainWindow = kMainWindow;
+  return values;
+}
 
 // ---- the failing workplace and its notice ----
 
@@ -59,13 +74,7 @@ TESTENV_CHILD_ROLE(appCrash) {
   CCrashNotice::SetProgram(testenv::SelfPath(), {"--child", "appCrashNotice", QString::fromLocal8Bit(argv[2])});
   app.InstallCrashHandling();
   app.SetCrashDumpFolder(mode == "missing" ? u"C:\\kn\\notthere\\" : u"C:\\kn\\temp\\");
-  CCrashNotice::CleanExit values;
-  values.instanceHandler = TRUE;
-  values.windowName = u"North";
-  values.instanceRegistered = TRUE;
-  values.instanceId = kInstanceId;
-  values.mainWindow = kMainWindow;
-  app.SetCrashCleanExitValues(values);
+  app.SetCrashCleanExitValues(NorthsCleanExit());
   if (mode == "off") CCorvaneApp::SetCrashDumpEnabled(FALSE);
   FailInTheApplication();
   return 0;
@@ -83,6 +92,22 @@ TESTENV_CHILD_ROLE(appCrashNotice) {
     return IDOK;
   });
   return CCrashNotice::Run(argc - 1, argv + 1);
+}
+
+// argv: ready file, go file. A workplace that registers its window name and main window, then ends the way a
+// process that fails on a busy machine can: its first thread has ended (a zombie), while another thread is
+// still on its way out with the process's descriptors, until the go file exists.
+TESTENV_CHILD_ROLE(appNameHolder) {
+  RegisterBaseSystemFactories();
+  IDispatch* handler = CreateInstanceHandler();
+  if (handler == nullptr || !Register(handler, kInstanceId, kMainWindow, u"North")) return 3;
+  const QString go = QString::fromLocal8Bit(argv[1]);
+  std::thread last([go] { _exit(testenv::WaitFor([&] { return QFile::exists(go); }, testenv::kChildBoundMs) ? 0 : 5); });
+  last.detach();
+  QFile ready(QString::fromLocal8Bit(argv[0]));
+  if (!ready.open(QIODevice::WriteOnly)) return 4;
+  ready.close();
+  pthread_exit(nullptr);
 }
 
 // ---- the parent ----
@@ -210,6 +235,37 @@ TEST(CrashNotice, OnlyThePrivateArgumentStartsIt) {
   char bad[] = "x";
   char* unreadable[] = {notice, bad, nullptr};
   EXPECT_EQ(2, CCrashNotice::Run(2, unreadable));
+}
+
+// The fault handler starts the notice just before its process ends by its signal. A notice that gets to the
+// instance handler while the failed process has not yet ended, every thread of it, waits for its end: the
+// window name goes only once its owner has ended, and would stay for good if it were asked for before.
+TEST(CrashNotice, ANoticeThatComesBeforeTheFailedProcessEndedStillTakesItsWindowNameAlong) {
+  RegisterBaseSystemFactories();
+  const QString folder = testenv::NewScratchFolder("holder");
+  testenv::ChildProcess holder({"appNameHolder", folder + "/ready", folder + "/go"});
+  ASSERT_TRUE(testenv::WaitFor([&] { return QFile::exists(folder + "/ready"); }, testenv::kChildBoundMs));
+  const auto north = [] { return CInstanceRecords::Read().value("windowNames").toObject().value("NORTH").toObject(); };
+  const QJsonObject entry = north();
+  ASSERT_FALSE(entry.isEmpty());
+  // By its id the process has ended already: its first thread is a zombie.
+  const auto pid = static_cast<std::uint32_t>(holder.Pid());
+  ASSERT_TRUE(testenv::WaitFor([&] { return !platform::ProcessRuns(pid, 0); }, testenv::kChildBoundMs));
+
+  CCrashNotice::CleanExit values = NorthsCleanExit();
+  values.processNumber = static_cast<std::uint32_t>(entry.value("pid").toInteger());
+  values.processMark = entry.value("life").toString();
+  // Dumps off: no box.
+  testenv::ChildProcess notice(QStringList{"appCrashNotice", folder + "/box.txt"} + CCrashNotice::Arguments(values) +
+                               QStringList{"0", "0", "", "11"});
+  const auto mainWindow = [] { return CInstanceRecords::Read().value("mainWindows").toObject().contains("4660"); };
+  testenv::WaitFor([&] { return !mainWindow(); }, 2000);
+  EXPECT_TRUE(mainWindow()) << "nothing of the instance goes while its process has not ended";
+  QFile(folder + "/go").open(QIODevice::WriteOnly);
+  EXPECT_EQ(0, holder.Finish());
+  EXPECT_EQ(0, notice.Finish());
+  EXPECT_TRUE(north().isEmpty()) << "the window name stayed with the ended process";
+  EXPECT_FALSE(mainWindow());
 }
 
 // ---- an exception escaping a window procedure ----
