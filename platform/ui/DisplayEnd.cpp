@@ -14,11 +14,18 @@
 #include <QThread>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <cxxabi.h>
 
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 // Xlib's functions used here, declared alone: Xlib.h's macros (Bool, Status, True, None ...) would reach the
@@ -157,6 +164,90 @@ void OnToolkitStartMessage(QtMsgType type, const QMessageLogContext& context, co
   std::_Exit(1);
 }
 
+// A fault inside the toolkit's start (a reply it takes for granted is missing once the X server has gone, and it
+// reads through the null pointer it got) is the display's end where the X server closed a connection of the
+// program's own as well, made to the same display before the toolkit connected: the X server closes every
+// connection as it ends. Anything else stays the fault it is, ended as before.
+constexpr int kToolkitFaults[] = {SIGSEGV, SIGBUS};
+struct sigaction g_previousFaultActions[sizeof kToolkitFaults / sizeof kToolkitFaults[0]];
+xcb_connection_t* g_startProbe = nullptr;
+std::atomic<int> g_startProbeSocket{-1};
+char g_lostAtTheStart[512];
+constexpr int kProbeCloseWaitMs = 2000;
+
+std::int64_t MonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Whether the X server closes the socket `fd` within `boundMs` (async-signal-safe). Nothing else reads it: what
+// comes on it (nothing is asked) is read and dropped.
+bool ServerCloses(int fd, int boundMs) {
+  const std::int64_t end = MonotonicMs() + boundMs;
+  for (;;) {
+    const std::int64_t left = end - MonotonicMs();
+    if (left <= 0) return false;
+    pollfd socket{fd, POLLIN | POLLRDHUP, 0};
+    const int ready = ::poll(&socket, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    if (socket.revents & (POLLRDHUP | POLLHUP | POLLERR)) return true;
+    if (socket.revents & POLLNVAL) return false;
+    char dropped[256];
+    const ssize_t n = ::recv(fd, dropped, sizeof dropped, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return true;
+  }
+}
+
+void RestoreFaultActions() {
+  for (std::size_t i = 0; i < sizeof kToolkitFaults / sizeof kToolkitFaults[0]; ++i)
+    ::sigaction(kToolkitFaults[i], &g_previousFaultActions[i], nullptr);
+}
+
+void OnToolkitStartFault(int signal, siginfo_t* info, void*) {
+  const int fd = g_startProbeSocket.exchange(-1);
+  if (fd >= 0 && ServerCloses(fd, kProbeCloseWaitMs)) {
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, g_lostAtTheStart, std::strlen(g_lostAtTheStart));
+    // Nothing of the program runs yet: nothing is left to end in order.
+    ::_exit(1);
+  }
+  // The fault is the program's: the action before takes it, as the faulting instruction runs again (or anew for
+  // one that was sent).
+  RestoreFaultActions();
+  if (info == nullptr || info->si_code <= 0) ::raise(signal);
+}
+
+// The probe connection and the fault's handling, from the toolkit's start on the X server until it has started.
+void WatchToolkitStartFaults(bool on) {
+  if (!on) {
+    if (!g_startProbe) return;
+    g_startProbeSocket = -1;
+    RestoreFaultActions();
+    xcb_disconnect(g_startProbe);
+    g_startProbe = nullptr;
+    return;
+  }
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (qgetenv("DISPLAY").isEmpty() || !(platform.isEmpty() || platform.startsWith("xcb"))) return;
+  xcb_connection_t* probe = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(probe) != 0) {
+    xcb_disconnect(probe);
+    return;
+  }
+  std::snprintf(g_lostAtTheStart, sizeof g_lostAtTheStart,
+                "corvane: the start failed: the connection to the X server \"%s\" was lost while the toolkit started\n",
+                qgetenv("DISPLAY").left(400).constData());
+  g_startProbe = probe;
+  g_startProbeSocket = xcb_get_file_descriptor(probe);
+  struct sigaction action {};
+  action.sa_sigaction = OnToolkitStartFault;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < sizeof kToolkitFaults / sizeof kToolkitFaults[0]; ++i)
+    ::sigaction(kToolkitFaults[i], &action, &g_previousFaultActions[i]);
+}
+
 }  // namespace
 
 void FailStartWithoutDisplay(bool on) {
@@ -164,7 +255,9 @@ void FailStartWithoutDisplay(bool on) {
     static const bool registered = std::atexit(SayWhyTheToolkitEnded) == 0;
     g_toolkitStarting = registered;
     g_previousMessageHandler = qInstallMessageHandler(OnToolkitStartMessage);
+    WatchToolkitStartFaults(true);
   } else {
+    WatchToolkitStartFaults(false);
     qInstallMessageHandler(g_previousMessageHandler);
     g_previousMessageHandler = nullptr;
   }

@@ -1,8 +1,8 @@
 // The display's end runs once and shows nothing on a display that went, whatever comes first: a box that the
 // application's exit shows after its X server ended is not shown, the exit is not run a second time inside itself,
 // and it goes on and ends the program with its own code; a SIGTERM that comes with the X server's end while a box
-// is up ends the program once, as the display's end does. No window request goes out once the connection broke
-// (the children preload a library that says each one).
+// is up ends the program once, as the display's end does. No window request goes out once the process was told that
+// the connection broke (the children preload a library that says each one).
 
 #include "ChildRoles.h"
 #include "TestEnv.h"
@@ -25,6 +25,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -115,6 +116,48 @@ TESTENV_CHILD_ROLE(xlibFindsTheBreakAtTheStart) {
   return 5;
 }
 
+// The toolkit faults as it starts (it reads through a reply it did not get): with "gone", once the X server has
+// ended; otherwise while it runs.
+TESTENV_CHILD_ROLE(toolkitFaultsAsItStarts) {
+  platform::ui::FailStartWithoutDisplay(true);
+  if (argc > 0 && std::string(argv[0]) == "gone") {
+    ReadyThenWaitForTheServersEnd();
+  } else {
+    std::puts("ready");
+    std::fflush(stdout);
+  }
+  *static_cast<volatile int*>(nullptr) = 1;
+  platform::ui::FailStartWithoutDisplay(false);
+  std::fputs("the fault went by\n", stderr);
+  return 5;
+}
+
+// Under the preloaded watch of window requests: a window of a connection of its own is shown once the X server
+// has gone and xcb found the break, before and after xcb_connection_has_error told it.
+TESTENV_CHILD_ROLE(requestsAroundTheQuestion) {
+  std::signal(SIGPIPE, SIG_IGN);
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c) != 0) return 3;
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_window_t window = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, 0, nullptr);
+  xcb_flush(c);
+  std::puts("ready");
+  std::fflush(stdout);
+  pollfd socket{xcb_get_file_descriptor(c), POLLRDHUP, 0};
+  for (int i = 0; i < 200 && !(::poll(&socket, 1, 100) > 0 && (socket.revents & POLLRDHUP)); ++i) {
+  }
+  // xcb finds the break (as the toolkit's reader would on its thread), but nobody asked yet.
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  xcb_map_window(c, window);
+  if (xcb_connection_has_error(c) == 0) return 4;
+  std::fputs("told\n", stderr);
+  xcb_map_window(c, window);
+  xcb_disconnect(c);
+  return 0;
+}
+
 namespace {
 
 // What a child of the roles above did once its X server ended under it (with a SIGTERM first where asked).
@@ -154,6 +197,19 @@ EndUnder EndTheServerUnder(const QStringList& role, bool signalFirst, bool watch
   return end;
 }
 
+// The watch of window requests says a request made once the process was told that its connection broke, and not
+// one made before, after the X server went and xcb found it.
+TEST(UiDisplayEnd, TheWatchOfWindowRequestsSaysThoseMadeOnceTheBreakWasTold) {
+  if (const std::string missing = testenv::MissingWindowTools(false); !missing.empty()) GTEST_SKIP() << missing;
+  const EndUnder end = EndTheServerUnder({"requestsAroundTheQuestion"}, false, true);
+  ASSERT_TRUE(end.ended) << end.said.toStdString();
+  EXPECT_EQ(end.status, QProcess::NormalExit) << end.said.toStdString();
+  EXPECT_EQ(end.code, 0) << end.said.toStdString();
+  const QString request = "X request after the connection broke: xcb_map_window";
+  EXPECT_EQ(end.said.count(request), 1) << end.said.toStdString();
+  EXPECT_GT(end.said.indexOf(request), end.said.indexOf("told\n")) << end.said.toStdString();
+}
+
 // Where the toolkit or Xlib ends the start for a break found before the program watches the connection, standard
 // error says why as well; once it watches, the program's own end says it.
 TEST(UiDisplayEnd, ABreakFoundBeforeTheWatchSaysWhyTheStartEnded) {
@@ -170,6 +226,40 @@ TEST(UiDisplayEnd, ABreakFoundBeforeTheWatchSaysWhyTheStartEnded) {
     if (watched) {
       EXPECT_TRUE(end.said.contains("corvane: the connection to the X server was lost")) << said;
     }
+  }
+}
+
+// A fault in the toolkit's start once its X server has gone ends the start as the display's loss does, with 1 and a
+// line that says so; with the X server still there it stays a fault that ends the process by its signal.
+TEST(UiDisplayEnd, AFaultOfTheToolkitsStartIsTheDisplaysEndOnlyWhereItsXServerWent) {
+  if (const std::string missing = testenv::MissingWindowTools(false); !missing.empty()) GTEST_SKIP() << missing;
+  for (const bool gone : {true, false}) {
+    SCOPED_TRACE(gone ? "the X server went" : "the X server runs");
+    testenv::XServer server;
+    ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", server.Display());
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(testenv::SelfPath(), {"--child", "toolkitFaultsAsItStarts", gone ? "gone" : "runs"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(testenv::WaitFor([&] { return child.canReadLine() || child.waitForReadyRead(100); }, 20000));
+    ASSERT_EQ(child.readLine().trimmed(), "ready");
+    if (gone) server.End();
+    const bool ended = child.waitForFinished(20000);
+    if (!ended) child.kill();
+    const QString said = QString::fromLocal8Bit(child.readAllStandardError());
+    ASSERT_TRUE(ended) << said.toStdString();
+    EXPECT_FALSE(said.contains("the fault went by")) << said.toStdString();
+    EXPECT_EQ(child.exitStatus(), gone ? QProcess::NormalExit : QProcess::CrashExit) << said.toStdString();
+    if (gone) {
+      EXPECT_EQ(child.exitCode(), 1) << said.toStdString();
+    }
+    EXPECT_EQ(said.contains("corvane: the start failed: the connection to the X server \"" + server.Display() +
+                            "\" was lost while the toolkit started"),
+              gone)
+        << said.toStdString();
   }
 }
 
