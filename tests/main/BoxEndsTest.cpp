@@ -13,9 +13,9 @@
 // SIGTERM ends them (a close question asked by Ctrl+Q or by another client, Ctrl+Q kept behind a box, full screen, the
 // font dialog, a property sheet, the login dialog, two windows, the toolkit's warnings switched off by
 // QT_LOGGING_RULES or the user's qtlogging.ini). Each process ends with the close's code 18 within 10 s, its
-// records are gone, it left no crash dump and made no window request once the connection broke; A's layout is
-// written, and each table state's files, and what stays in its session's runtime folder, are those the same state's
-// SIGTERM end wrote and left.
+// records are gone, it left no crash dump and made no window request once it was told its connection broke; A's
+// layout is written, and each table state's files, and what stays in its session's runtime folder, are those the
+// same state's SIGTERM end wrote and left.
 
 #include "ProgramRun.h"
 #include "ProgramWindows.h"
@@ -121,7 +121,7 @@ std::string FilesDiffer(const std::map<QString, QByteArray>& expected, const std
 
 // Processes `pids` (children of this process, with their records in `runtime`) ended with their display as the
 // close ends them, within 10 s of its end: 18, their records gone once they all ended, no dump in `machine` and
-// no window request made once the connection broke.
+// no window request made once they were told that their connection broke.
 void ExpectEndedWithDisplay(const QStringList& pids, const QString& runtime, const QString& machine,
                             const QString& trace, const QElapsedTimer& sinceEnd) {
   for (const QString& pid : pids) {
@@ -224,8 +224,8 @@ TEST(BoxEnds, EveryEndOfAWindowWaitsForItsBoxAndNothingRunsInAWindowThatEnded) {
 // A -login start whose X server ends while it starts: at moments from 0.35 s to 0.95 s after it started, and as it
 // starts its new window. The start ends by itself, 0 where its new window took the login first, else with the
 // failed start's 1 and standard error saying why; its failure box is not shown on the display that went. Neither
-// the start nor its new window is ended by a signal, leaves a crash dump or makes a window request once the
-// connection broke.
+// the start nor its new window is ended by a signal, leaves a crash dump or makes a window request once it was told
+// that its connection broke.
 // Whether a process of `said` made an X request after its connection broke once it watched that connection.
 bool RequestAfterTheBreak(const QString& said) {
   QSet<QString> watching;

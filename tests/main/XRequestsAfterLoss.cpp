@@ -1,7 +1,11 @@
 // Preloaded into the real program (LD_PRELOAD) by a test: a request that makes, shows or changes a window sent on
-// an X connection that has broken (the X server ended) is said on standard error, "[pid] X request after the
-// connection broke: <name>", and then made as usual. The program's own calls and the toolkit's pass here alike.
+// an X connection once the process was told that it broke (xcb_connection_has_error said so to the program or to
+// the toolkit: the X server ended) is said on standard error, "[pid] X request after the connection broke:
+// <name>", and then made as usual. The program's own calls and the toolkit's pass here alike. A request between
+// the X server's end and the next question is none the process could have held back: another thread of it (the
+// toolkit's reader) may find the break in between, and the X server may end at any moment.
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -25,10 +29,24 @@ Function Next(const char* name) {
   return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
+// The connections the process was told are broken; a broken connection stays broken.
+constexpr int kKeptConnections = 16;
+std::atomic<xcb_connection_t*> g_toldBroken[kKeptConnections];
+
 bool Broken(xcb_connection_t* connection) {
-  using HasError = int (*)(xcb_connection_t*);
-  static const auto hasError = reinterpret_cast<HasError>(::dlsym(RTLD_DEFAULT, "xcb_connection_has_error"));
-  return connection && hasError && hasError(connection) != 0;
+  if (!connection) return false;
+  for (const auto& told : g_toldBroken) {
+    if (told.load() == connection) return true;
+  }
+  return false;
+}
+
+void NoteBroken(xcb_connection_t* connection) {
+  if (Broken(connection)) return;
+  for (auto& told : g_toldBroken) {
+    xcb_connection_t* empty = nullptr;
+    if (told.compare_exchange_strong(empty, connection) || empty == connection) return;
+  }
 }
 
 void Say(xcb_connection_t* connection, const char* name) {
@@ -38,6 +56,14 @@ void Say(xcb_connection_t* connection, const char* name) {
 }
 
 }  // namespace
+
+extern "C" int xcb_connection_has_error(xcb_connection_t* c) {
+  using Function = int (*)(xcb_connection_t*);
+  static const auto next = Next<Function>("xcb_connection_has_error");
+  const int error = next ? next(c) : 0;
+  if (error != 0) NoteBroken(c);
+  return error;
+}
 
 #define CORVANE_WATCH(name, parameters, arguments)                                        \
   extern "C" xcb_void_cookie_t name parameters {                                          \
