@@ -120,16 +120,30 @@ TEST(WindowClose, EveryNewWindowClosedAsItMapsAsksAboveItself) {
   testenv::EndWindowPrograms(runtime, kBoundMs);
 }
 
+// The process ids close_phases.py names in a phase it lost ("lost: the question of 1234 ...").
+QStringList LostInPhases(const QString& report) {
+  static const QRegularExpression lost(R"(lost: (?:the question of |no question of )?(\d+))");
+  QStringList pids;
+  for (auto match = lost.globalMatch(report); match.hasNext();) pids << match.next().captured(1);
+  pids.removeDuplicates();
+  return pids;
+}
+
 // Runs close_phases.py on `display` with the phases named (all when none is); its report, and whether it
-// ended 0.
-bool RunPhases(const QString& python, const QString& display, const QStringList& phases, QString& report) {
+// ended 0; where a phase was lost, `trace` tells the windows' trace of the processes its report names.
+bool RunPhases(const QString& python, const QString& display, const QStringList& phases, QString& report,
+               QString& trace) {
   const QString machine = testenv::NewScratchFolder("machine");
   const QString runtime = testenv::NewScratchFolder("runtime");
   // The application's settings in the machine folder's copy of the demo, which the first phase's start makes.
   const QString settings = machine + "/demo/drive_c/kn/apl/DEMO/par/apl/Corvane.ini";
+  const QString traceFile = testenv::NewScratchFolder("trace") + "/windows.txt";
+  QProcessEnvironment env = testenv::ProgramEnvironmentOn(display, machine, runtime);
+  env.insert("CORVANE_TRACE", "1");
+  env.insert("CLOSE_PHASES_TRACE", traceFile);
 
   QProcess closes;
-  closes.setProcessEnvironment(testenv::ProgramEnvironmentOn(display, machine, runtime));
+  closes.setProcessEnvironment(env);
   closes.setProcessChannelMode(QProcess::MergedChannels);
   closes.start(python, QStringList{CORVANE_CLOSE_PHASES, CORVANE_PROGRAM, settings, "OPERATOR", "Operator-1", "DEMO"} +
                            phases);
@@ -138,7 +152,9 @@ bool RunPhases(const QString& python, const QString& display, const QStringList&
   if (!finished) closes.kill();
   report = QString::fromLocal8Bit(closes.readAll());
   testenv::EndWindowPrograms(runtime, kBoundMs);
-  return finished && closes.exitStatus() == QProcess::NormalExit && closes.exitCode() == 0;
+  const bool asked = finished && closes.exitStatus() == QProcess::NormalExit && closes.exitCode() == 0;
+  if (!asked) trace = WindowTrace(traceFile, LostInPhases(report));
+  return asked;
 }
 
 TEST(WindowClose, ACloseInEachPhaseOfAStartAndALoginAsks) {
@@ -146,8 +162,8 @@ TEST(WindowClose, ACloseInEachPhaseOfAStartAndALoginAsks) {
   if (const QString missing = MissingTools(python); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
   testenv::XServer server;
   ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
-  QString report;
-  EXPECT_TRUE(RunPhases(python, server.Display(), {}, report)) << report.toStdString();
+  QString report, trace;
+  EXPECT_TRUE(RunPhases(python, server.Display(), {}, report, trace)) << report.toStdString() << trace.toStdString();
   EXPECT_EQ(report.count(": asked"), 6) << report.toStdString();
 }
 
@@ -165,10 +181,10 @@ TEST(WindowClose, ThreeNewWindowsClosedAsTheyMapAskInFrontUnderAWindowManager) {
   manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   manager.start(openbox, {"--sm-disable"});
   ASSERT_TRUE(manager.waitForStarted(kBoundMs)) << "openbox did not start";
-  QString report;
+  QString report, trace;
   // The script waits for the window manager before it starts a window.
-  EXPECT_TRUE(RunPhases(python, server.Display(), {"--window-manager", "three new windows"}, report))
-      << report.toStdString();
+  EXPECT_TRUE(RunPhases(python, server.Display(), {"--window-manager", "three new windows"}, report, trace))
+      << report.toStdString() << trace.toStdString();
   EXPECT_EQ(report.count(": asked"), 1) << report.toStdString();
   manager.terminate();
   if (!manager.waitForFinished(10000)) manager.kill();

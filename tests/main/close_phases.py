@@ -48,12 +48,21 @@ root.change_attributes(event_mask=X.SubstructureNotifyMask)
 MAPPED_AT = {}  # window id: when its first map was seen
 
 
+def note(event):
+    """Notes when the window an event names first mapped, and forgets a window that went (the X server gives
+    its id to a later window, of another client too); the window that first mapped, else None."""
+    if event.type == X.DestroyNotify:
+        MAPPED_AT.pop(event.window.id, None)
+    window = first_map(event)
+    if window is not None:
+        MAPPED_AT[window.id] = time.monotonic()
+    return window
+
+
 def drain():
     """Takes the events that came, noting when each window first mapped."""
     while d.pending_events():
-        window = first_map(d.next_event())
-        if window is not None:
-            MAPPED_AT[window.id] = time.monotonic()
+        note(d.next_event())
 
 
 def focused():
@@ -297,7 +306,8 @@ def waiting_for_another_start():
 
 def three_new_windows():
     """Ctrl+N three times 0.15 s apart; each New Window is closed as it first maps. Each close must show its
-    question in front (see questions_in_front); Yes must end each window."""
+    question in front (see Questions), looked at from the moment it comes, also while later New Windows still
+    map; Yes must end each window."""
     first, why = first_window()
     if first is None:
         return f"lost: {why}"
@@ -309,30 +319,34 @@ def three_new_windows():
         xdotool("windowfocus", "--sync", str(first.id))
         presses = threading.Thread(target=lambda: xdotool("key", "--delay", "150", "ctrl+n", "ctrl+n", "ctrl+n"))
         presses.start()
+        questions = Questions(frames)
         end = time.monotonic() + BOUND
-        last = time.monotonic()
-        while len(frames) < 3 and time.monotonic() < end:
-            if time.monotonic() - last > 20 and not presses.is_alive():
-                # A press that opened nothing (a window manager may have given the keyboard to a New Window):
-                # pressed again in the first window. Not sooner: a later press is the operator's latest input,
-                # and the New Window it opens rightly takes the keyboard from the questions.
+        last = looked = time.monotonic()
+        while len(frames) < 3 and time.monotonic() < end or questions.looking() and not questions.over():
+            if len(frames) < 3 and time.monotonic() - last > 20 and not presses.is_alive():
+                # A press that opened nothing (a question that came up in between, or a window manager, may have
+                # had the keyboard): pressed again in the first window. Not sooner: a later press is the
+                # operator's latest input, and the New Window it opens rightly takes the keyboard from the
+                # questions.
                 xdotool("windowfocus", "--sync", str(first.id), "key", "ctrl+n")
                 last = time.monotonic()
             while d.pending_events():
-                window = first_map(d.next_event())
-                if window is None:
-                    continue
-                MAPPED_AT[window.id] = time.monotonic()
-                pid = pid_of(window)
-                if pid not in (None, first_pid) and pid not in frames:
+                window = note(d.next_event())
+                pid = pid_of(window) if window is not None else None
+                if pid not in (None, first_pid) and pid not in frames and len(frames) < 3:
                     close(window)  # the moment it first maps
                     frames[pid] = window
                     last = time.monotonic()
+            if frames and time.monotonic() - looked >= 0.05:
+                questions.look()
+                looked = time.monotonic()
+                if not any(alive(p) for p in frames):
+                    break
             time.sleep(0.005)
         presses.join()
         if len(frames) < 3:
             return f"lost: three Ctrl+N mapped {len(frames)} New Windows"
-        return questions_in_front(frames)
+        return questions.outcome()
     finally:
         end_all(*frames, first_pid)
 
@@ -349,60 +363,77 @@ def question_of(pid, frame, stack):
     return None
 
 
-def questions_in_front(frames):
-    """Each close's question (a window of the frame's process above the frame) must, once it has come up, lie
-    above every window mapped before it, and a question must have the keyboard; looked at from when it comes up
-    until 5 s later, all windows at once. The New Windows that show their own questions may lie above it: only
-    one of them can be on top. Yes must end each process. One outcome for all."""
-    came = {}        # pid: when its question mapped
-    in_front = set()
-    end = time.monotonic() + 2 * BOUND
-    while time.monotonic() < end and (len(came) < len(frames) or any(
-            p not in in_front and time.monotonic() - came[p] < 5 for p in came)):
-        drain()
+class Questions:
+    """The closes' questions of the New Windows in `frames` (pid: frame; more may come while they are looked
+    at). Each question (a window of the frame's process above the frame) must, once it has come up, lie above
+    every window mapped before it, and a question must have the keyboard; looked at from when it comes up until
+    5 s later, all windows at once. The New Windows that show their own questions may lie above it: only one of
+    them can be on top. Yes must end each process. One outcome for all."""
+
+    def __init__(self, frames):
+        self.frames = frames
+        self.came = {}       # pid: when its question mapped
+        self.in_front = set()
+        self.seen = {}       # pid: the stack and the keyboard when its question was last seen not in front
+        self.end = time.monotonic() + 3 * BOUND
+
+    def looking(self):
+        """Whether a question is still to come or to be looked at."""
+        return len(self.came) < len(self.frames) or any(
+            p not in self.in_front and time.monotonic() - self.came[p] < 5 for p in self.came)
+
+    def over(self):
+        return time.monotonic() >= self.end
+
+    def look(self):
+        """Looks at the windows once; the caller takes the events that came first (and closes the New Windows
+        among them)."""
         stack = mapped()
         ids = [w.id for w in stack]
         keyboard = xwindows.focused()
-        questions = {p: question_of(p, f, stack) for p, f in frames.items()}
+        questions = {p: question_of(p, f, stack) for p, f in self.frames.items()}
         asking = {p for p, q in questions.items() if q is not None}
-        for pid, frame in frames.items():
+        for pid, frame in self.frames.items():
             question = questions[pid]
             if question is None or frame.id not in ids or ids.index(question.id) < ids.index(frame.id):
                 continue
-            came.setdefault(pid, MAPPED_AT.get(question.id, time.monotonic()))
+            self.came.setdefault(pid, MAPPED_AT.get(question.id, time.monotonic()))
             # Another New Window that shows its own question may lie above (only one can be on top).
             covering = [w for w in stack[ids.index(question.id) + 1:]
-                        if MAPPED_AT.get(w.id, 0) <= came[pid] and pid_of(w) not in asking]
+                        if MAPPED_AT.get(w.id, 0) <= self.came[pid] and pid_of(w) not in asking]
             if not covering and keyboard is not None and keyboard.id in [q.id for q in questions.values() if q]:
-                in_front.add(pid)
-        if not any(alive(p) for p in frames):
-            break
-        time.sleep(0.05)
-    lost = []
-    for pid, frame in frames.items():
-        if not alive(pid):
-            lost.append(f"lost: {pid} ended without asking")
-        elif pid not in came:
-            lost.append(f"lost: no question of {pid} (its windows: {[title(w) for w in mapped() if pid_of(w) == pid]})")
-        elif pid not in in_front:
-            stack = mapped()
-            keyboard = xwindows.focused()
-            lost.append(f"lost: the question of {pid} was not in front with the keyboard (stack: "
-                        f"{[(title(w)[:20], pid_of(w), round(MAPPED_AT.get(w.id, 0) - came[pid], 1)) for w in stack]}; "
-                        f"keyboard on {pid_of(keyboard) if keyboard else None})")
-    for pid, frame in frames.items():
-        if pid not in came or not alive(pid):
-            continue
-        for _ in range(BOUND // 5):
-            # Looked for on each try: the question of a window whose start still waits comes only after the others'.
-            question = question_of(pid, frame, mapped())
-            if question is not None:
-                xdotool("windowfocus", "--sync", str(question.id), "key", "Return")
-            if wait_for(lambda: not alive(pid), 5):
-                break
-        else:
-            lost.append(f"lost: {pid} did not end after Yes (focus on {focused()})")
-    return "; ".join(lost) if lost else "asked, all three"
+                self.in_front.add(pid)
+            elif pid not in self.in_front:
+                self.seen[pid] = (f"stack: {[(title(w)[:20], pid_of(w), round(MAPPED_AT.get(w.id, 0) - self.came[pid], 1)) for w in stack]}; "
+                                  f"keyboard on {title(keyboard)[:20] if keyboard else None} of "
+                                  f"{pid_of(keyboard) if keyboard else None}, "
+                                  f"{round(time.monotonic() - self.came[pid], 1)} s after it came")
+
+    def outcome(self):
+        lost = []
+        for pid, frame in self.frames.items():
+            if not alive(pid):
+                lost.append(f"lost: {pid} ended without asking")
+            elif pid not in self.came:
+                lost.append(f"lost: no question of {pid} "
+                            f"(its windows: {[title(w) for w in mapped() if pid_of(w) == pid]})")
+            elif pid not in self.in_front:
+                lost.append(f"lost: the question of {pid} was not in front with the keyboard (last seen: "
+                            f"{self.seen.get(pid)})")
+        for pid, frame in self.frames.items():
+            if pid not in self.came or not alive(pid):
+                continue
+            for _ in range(BOUND // 5):
+                # Looked for on each try: the question of a window whose start still waits comes only after the
+                # others'.
+                question = question_of(pid, frame, mapped())
+                if question is not None:
+                    xdotool("windowfocus", "--sync", str(question.id), "key", "Return")
+                if wait_for(lambda: not alive(pid), 5):
+                    break
+            else:
+                lost.append(f"lost: {pid} did not end after Yes (focus on {focused()})")
+        return "; ".join(lost) if lost else "asked, all three"
 
 
 PHASES = {"before the login": before_the_login, "start display delay": start_display_delay,
