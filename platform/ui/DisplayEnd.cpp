@@ -147,10 +147,13 @@ namespace {
 
 QtMessageHandler g_previousMessageHandler = nullptr;
 
+// What a start says whose X server went while the toolkit started (the display's name fills it in).
+constexpr const char* kLostWhileTheToolkitStarted =
+    "corvane: the start failed: the connection to the X server \"%s\" was lost while the toolkit started\n";
+
 void SayWhyTheToolkitEnded() {
   if (!g_toolkitStarting.exchange(false)) return;
-  std::fprintf(stderr, "corvane: the start failed: the connection to the X server \"%s\" was lost while the toolkit "
-               "started\n", qgetenv("DISPLAY").constData());
+  std::fprintf(stderr, kLostWhileTheToolkitStarted, qgetenv("DISPLAY").constData());
   std::fflush(stderr);
 }
 
@@ -235,8 +238,7 @@ void WatchToolkitStartFaults(bool on) {
     xcb_disconnect(probe);
     return;
   }
-  std::snprintf(g_lostAtTheStart, sizeof g_lostAtTheStart,
-                "corvane: the start failed: the connection to the X server \"%s\" was lost while the toolkit started\n",
+  std::snprintf(g_lostAtTheStart, sizeof g_lostAtTheStart, kLostWhileTheToolkitStarted,
                 qgetenv("DISPLAY").left(400).constData());
   g_startProbe = probe;
   g_startProbeSocket = xcb_get_file_descriptor(probe);
